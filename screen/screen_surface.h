@@ -65,8 +65,9 @@ class ScreenSurface {
 
  private:
   // The first cell and the number of cells a run of `length` from (x, y) may store,
-  // after clipping; false when nothing is stored.
-  bool Place(int x, int y, int length, Cell*& first, int& count) const;
+  // after clipping, and how many leading characters fall left of column 1; false when
+  // nothing is stored.
+  bool Place(int x, int y, int length, Cell*& first, int& count, int& skip) const;
 
   int width_ = 0;
   Cell* buffer_ = nullptr;
