@@ -1,0 +1,27 @@
+#pragma once
+#include "forms/form_item.h"
+
+namespace zentrel {
+
+// An invisible key that ends the form (or asks for escape or help) with a fixed result:
+// KeyItem(27, 3) lets Esc close a message box with result 3. It covers no cell, so no
+// click ever finds it.
+class KeyItem : public FormItem {
+ public:
+  KeyItem(KeyCode key, FormResult result);
+
+  // 5: the key is the item's; sets EscapeRequested for result 4 and HelpRequested for
+  // result 8 (and clears them otherwise).
+  bool MatchesKey(KeyCode key) override;
+  // 8: the stored result.
+  FormResult Enter(KeyCode key, int column, int row) override;
+  // 11
+  ~KeyItem() override = default;
+
+  FormResult Result() const { return result_; }
+
+ private:
+  FormResult result_;
+};
+
+}  // namespace zentrel
