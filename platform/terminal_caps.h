@@ -1,0 +1,73 @@
+#pragma once
+#include <functional>
+#include <string>
+
+namespace zentrel {
+
+// A parameterised string of the terminal, already evaluated for its arguments.
+using TermString1 = std::function<std::string(int)>;
+using TermString2 = std::function<std::string(int, int)>;
+
+// What the terminal can do, read from terminfo (or built by hand in tests). Rows and
+// columns given to the motion strings are 0-based. An empty string or an empty function
+// means the terminal has no such capability. Strings carry no padding.
+struct TerminalCaps {
+  std::string name;  // TERM
+  int colours = 0;   // 0 none (monochrome attributes), 8, 16, 256 ...
+  bool utf8 = true;  // locale is UTF-8; when false: no byte >= 0x80 is ever written
+
+  // --- Cursor motion ---
+  TermString2 cup;             // (row, column)
+  TermString1 cuf, cub, cuu, cud;
+  TermString1 hpa, vpa;        // absolute column, absolute row
+  std::string cuf1, cub1, cuu1, cud1;
+  std::string cr = "\r";
+  std::string home;
+  bool am = false;    // writing the last column wraps to the next line
+  bool xenl = false;  // ... but only when the next character comes (no scroll at the corner)
+
+  // --- Rendition ---
+  std::string sgr0, bold, dim, rev, smul, blink;
+  TermString1 setaf, setab;
+  // The rendition strings are ECMA-48 "ESC [ n m" forms, so several of them merge into
+  // one "ESC [ a;b;c m" and the standard off codes (22, 24, 27) may be used.
+  bool ecma48_sgr = false;
+  bool bce = false;  // erasing fills with the current background colour
+
+  // --- Runs of one character ---
+  TermString1 rep;  // repeats the character just written n more times ("ESC [ n b")
+  TermString1 ech;  // erases n characters from the cursor on ("ESC [ n X")
+
+  // --- Screen and modes ---
+  std::string clear, smcup, rmcup, smkx, rmkx, bell;
+  // Line drawing: smacs/rmacs switch the alternate set; enacs enables it (sent once);
+  // acsc pairs a VT100 line-drawing letter with the byte this terminal wants for it.
+  std::string smacs, rmacs, enacs, acsc;
+
+  // --- Cursor ---
+  std::string civis, cnorm;
+  // Cursor styles (DECSCUSR "ESC [ 2 SP q" and the like): steady block, steady underline
+  // and the terminal's own default; empty when the terminal cannot change the shape.
+  std::string cursor_block, cursor_underline, cursor_default;
+
+  bool mouse = false;  // reports mouse events (kmous present, or an xterm-like terminal)
+
+  // The byte sent for the VT100 line-drawing letter `letter` in the alternate set, or 0
+  // when the terminal does not have it.
+  char AcsChar(char letter) const;
+
+  static TerminalCaps Xterm256();  // xterm-256color in a UTF-8 locale
+  static TerminalCaps Vt100();     // no colours, no repeat or erase
+  static TerminalCaps Linux();     // the Linux console: 8 colours, bce and erase
+};
+
+// Reads the capabilities of `term` from terminfo (setupterm with the given fd); false with a
+// message when the terminal is unknown or cannot address the cursor.
+bool LoadTerminalCaps(const char* term, int fd, bool utf8, TerminalCaps& caps, std::string& error);
+
+// Fills in what terminfo leaves out but the terminal family is known to have: cursor
+// styles for xterm, tmux/screen and rxvt, the Linux console's cursor sizes, mouse
+// reports, and repeat/erase inside tmux.
+void AddFamilyCapabilities(TerminalCaps& caps);
+
+}  // namespace zentrel
