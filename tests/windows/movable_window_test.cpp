@@ -1,0 +1,342 @@
+#include "windows/movable_window.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "input/key_input.h"
+#include "input/keyboard_module.h"
+#include "input/mouse_device.h"
+#include "screen/display_module.h"
+#include "screen/screen_module.h"
+#include "screen/screen_writer.h"
+#include "support/scripted_machine.h"
+#include "windows/window_module.h"
+
+namespace zentrel {
+namespace {
+
+// Everything a window promises to put back.
+struct ScreenState {
+  std::vector<Cell> cells;
+  int cursor_column = 0, cursor_row = 0;
+  uint8_t cursor_start = 0, cursor_end = 0;
+  int clip_x1 = 0, clip_y1 = 0, clip_x2 = 0, clip_y2 = 0;
+  bool clip_active = false;
+  bool pointer_visible = false;
+  bool pointer_shown = false;
+  friend bool operator==(const ScreenState&, const ScreenState&) = default;
+};
+
+ScreenState Capture() {
+  ScreenState s;
+  const Cell* b = Sys().TextBuffer();
+  s.cells.assign(b, b + Sys().Columns() * Sys().Rows());
+  Sys().GetCursor(s.cursor_column, s.cursor_row, s.cursor_start, s.cursor_end);
+  Screen().GetClip(s.clip_x1, s.clip_y1, s.clip_x2, s.clip_y2);
+  s.clip_active = Screen().ClipActive();
+  s.pointer_visible = Mouse().PointerVisible();
+  s.pointer_shown = Sys().MousePointerShown();
+  return s;
+}
+
+void FillVaried() {
+  Cell* b = Sys().TextBuffer();
+  for (int y = 1; y <= Sys().Rows(); ++y)
+    for (int x = 1; x <= 80; ++x)
+      b[(y - 1) * 80 + x - 1] = Cell{static_cast<uint8_t>(33 + (x * 7 + y * 13) % 90),
+                                      static_cast<uint8_t>(1 + (x + y * 3) % 255)};
+}
+
+// The cells of a rectangle of the screen, row after row.
+std::vector<Cell> Cells(int x1, int y1, int x2, int y2) {
+  std::vector<Cell> v;
+  for (int y = y1; y <= y2; ++y)
+    for (int x = x1; x <= x2; ++x) v.push_back(Sys().TextBuffer()[(y - 1) * 80 + x - 1]);
+  return v;
+}
+
+struct Rect {
+  int x1, y1, x2, y2;
+  friend bool operator==(const Rect&, const Rect&) = default;
+};
+
+Rect BoundsOf(const Window& w) {
+  Rect r;
+  uint8_t style;
+  w.GetBounds(r.x1, r.y1, r.x2, r.y2, style);
+  return r;
+}
+
+class MovableWindowTest : public ::testing::Test {
+ protected:
+  MovableWindowTest() {
+    StartDisplay();
+    StartKeyboard();
+    StartScreen();
+    StartWindows();
+    FillVaried();
+  }
+
+  // What an owner does: wait, pass the code and its pointer cell through the window.
+  KeyCode NextCode(Window& w) {
+    Keys().WaitForInput();
+    KeyCode code = Keys().LastCode();
+    int column = Keys().LastMouseColumn(), row = Keys().LastMouseRow();
+    w.HandleEvent(code, column, row);
+    return code;
+  }
+
+  // A drag with the left button from (column, row) through the given cells, then released.
+  void Drag(int column, int row, const std::vector<std::pair<int, int>>& path) {
+    m.Mouse(kLeftButton, column, row);
+    m.Wait(200);  // past the click window, so every report below is one step
+    for (const auto& [c, r] : path) m.Mouse(kLeftButton, c, r);
+    const auto& [c, r] = path.empty() ? std::pair<int, int>{column, row} : path.back();
+    m.Mouse(0, c, r);
+  }
+
+  test::ScriptedMachine m;
+};
+
+TEST_F(MovableWindowTest, StackedPopupsMovedByKeysAndMouseRestoreTheScreenExactly) {
+  for (bool pointer_shown : {false, true}) {
+    SCOPED_TRACE(pointer_shown);
+    FillVaried();
+    if (pointer_shown) Mouse().ShowPointer();
+    Screen().SetClip(2, 2, 79, 24);
+    Screen().GotoXY(30, 10);
+    Screen().SetCursorShape(6, 7);
+    const ScreenState before = Capture();
+
+    // A window against the right and bottom edges, its shadow cut off by both.
+    Window lower;
+    lower.SetBounds(40, 14, 80, 25, 2);
+    lower.SetTitle("Lower");
+    lower.Draw();
+    Screen().WriteAt(1, 1, 0x2A, "lower contents");
+    Screen().GotoXY(3, 2);
+
+    MovableWindow upper;
+    upper.SetBounds(10, 3, 50, 16, 1);
+    upper.SetTitle("Upper");
+    upper.Draw();
+    Screen().WriteAt(2, 3, 0x3B, "upper contents");
+
+    m.Key(kKeyCtrlF5);
+    m.Key(kKeyLeft);
+    m.Key(kKeyLeft);
+    m.Key(kKeyUp);
+    m.Key(kKeyEnter);
+    EXPECT_EQ(NextCode(upper), kKeyCtrlF5);
+    EXPECT_EQ(BoundsOf(upper), (Rect{8, 2, 48, 15}));
+
+    // Drag by the top row (column 20 is no icon) to the bottom right corner.
+    Drag(20, 2, {{28, 5}, {36, 7}, {52, 12}});
+    EXPECT_EQ(NextCode(upper), kWindowMoved);
+    EXPECT_EQ(BoundsOf(upper), (Rect{40, 12, 80, 25}));
+
+    upper.Remove();
+    lower.Remove();
+    EXPECT_EQ(Capture(), before) << m.Dump();
+    Screen().ResetClip();
+  }
+}
+
+TEST_F(MovableWindowTest, KeyboardMoveCopiesTheImageAndRedrawsTheShadow) {
+  const std::vector<Cell> background = Cells(1, 1, 80, 25);
+  MovableWindow w;
+  w.SetBounds(10, 5, 40, 12, 1);
+  w.Draw();
+  Screen().WriteAt(3, 2, 0x1E, "kept text");
+  Screen().GotoXY(5, 3);
+  Screen().SetCursorShape(4, 7);
+  const std::vector<Cell> image = Cells(10, 5, 40, 12);
+
+  m.Key(kKeyCtrlF5);
+  for (KeyCode k : {kKeyRight, kKeyRight, kKeyRight, kKeyDown, kKeyEnter}) m.Key(k);
+  EXPECT_EQ(NextCode(w), kKeyCtrlF5);
+
+  EXPECT_EQ(BoundsOf(w), (Rect{13, 6, 43, 13}));
+  EXPECT_EQ(Cells(13, 6, 43, 13), image);
+  // The old place shows the background again, the shadow is beside and below the new one.
+  for (int y = 5; y <= 12; ++y)
+    for (int x = 10; x <= 12; ++x) EXPECT_EQ(m.At(x, y), background[(y - 1) * 80 + x - 1]);
+  for (int x = 13; x <= 43; ++x) EXPECT_EQ(m.At(x, 5), background[4 * 80 + x - 1]);
+  for (int y = 7; y <= 13; ++y)
+    for (int x = 44; x <= 45; ++x)
+      EXPECT_EQ(m.At(x, y), (Cell{background[(y - 1) * 80 + x - 1].ch, 7}));
+  for (int x = 15; x <= 45; ++x) EXPECT_EQ(m.At(x, 14), (Cell{background[13 * 80 + x - 1].ch, 7}));
+  EXPECT_EQ(m.At(14, 14), background[13 * 80 + 13]);
+
+  // The owner goes on writing in interior coordinates; the cursor moved with the window.
+  EXPECT_EQ(Screen().WhereX(), 5);
+  EXPECT_EQ(Screen().WhereY(), 3);
+  int column, row;
+  uint8_t start, end;
+  Sys().GetCursor(column, row, start, end);
+  EXPECT_EQ(column, 14 + 4);
+  EXPECT_EQ(row, 7 + 2);
+  EXPECT_EQ(Screen().CursorTop(), 4);
+  EXPECT_EQ(Screen().CursorBottom(), 7);
+  Screen().WriteAt(1, 1, 0x4F, "Z");
+  EXPECT_EQ(m.At(14, 7), (Cell{'Z', 0x4F}));
+
+  w.Remove();
+  EXPECT_EQ(Cells(1, 1, 80, 25), background);
+}
+
+TEST_F(MovableWindowTest, DragFollowsThePointerAndTellsTheOwner) {
+  MovableWindow w;
+  w.SetBounds(10, 5, 40, 12, 1);
+  w.Draw();
+  Screen().WriteAt(1, 1, 0, "drag me");
+  const std::vector<Cell> image = Cells(10, 5, 40, 12);
+  Drag(25, 5, {{26, 5}, {27, 6}, {30, 9}});
+  EXPECT_EQ(NextCode(w), kWindowMoved);
+  EXPECT_EQ(BoundsOf(w), (Rect{15, 9, 45, 16}));
+  EXPECT_EQ(Cells(15, 9, 45, 16), image);
+  EXPECT_TRUE(Mouse().PointerVisible());
+}
+
+TEST_F(MovableWindowTest, DragBeyondTheBottomStopsAndComesBackAtOnce) {
+  MovableWindow w;
+  w.SetBounds(10, 15, 40, 22, 1);
+  w.Draw();
+  // Down row by row to row 20 (only 3 rows fit), then back up: the window follows at once,
+  // 2 rows higher than the pointer would have put it.
+  Drag(20, 15, {{20, 16}, {20, 17}, {20, 18}, {20, 19}, {20, 20}, {20, 19}, {22, 18}});
+  EXPECT_EQ(NextCode(w), kWindowMoved);
+  EXPECT_EQ(BoundsOf(w), (Rect{12, 16, 42, 23}));
+}
+
+TEST_F(MovableWindowTest, KeyboardMoveAgainstTheLeftEdge) {
+  MovableWindow w;
+  w.SetBounds(1, 5, 30, 12, 1);
+  w.Draw();
+  for (KeyCode k : {kKeyCtrlF5, kKeyLeft, kKeyUp, kKeyLeft, kKeyEnter}) m.Key(k);
+  EXPECT_EQ(NextCode(w), kKeyCtrlF5);
+  EXPECT_EQ(BoundsOf(w), (Rect{1, 4, 30, 11}));
+}
+
+TEST_F(MovableWindowTest, EscEndsAKeyboardMoveWhereTheWindowStands) {
+  MovableWindow w;
+  w.Draw();
+  for (KeyCode k : {kKeyCtrlF5, kKeyRight, kKeyRight, kKeyEsc, static_cast<KeyCode>('a')})
+    m.Key(k);
+  EXPECT_EQ(NextCode(w), kKeyCtrlF5);
+  EXPECT_EQ(BoundsOf(w), (Rect{12, 5, 72, 20}));
+  // Keys after the move are the owner's again.
+  EXPECT_EQ(NextCode(w), 'a');
+}
+
+TEST_F(MovableWindowTest, CloseSquareRemovesABracketStartsAnEmptyDrag) {
+  const ScreenState before = Capture();
+  MovableWindow w;
+  w.Draw();
+  const ScreenState drawn = Capture();
+  m.Click(12, 5);
+  EXPECT_EQ(NextCode(w), kWindowMoved);
+  EXPECT_EQ(BoundsOf(w), (Rect{10, 5, 70, 20}));
+  EXPECT_EQ(Capture().cells, drawn.cells);
+  m.Click(13, 5);
+  EXPECT_EQ(NextCode(w), kWindowClosed);
+  EXPECT_FALSE(w.IsDrawn());
+  EXPECT_EQ(Capture(), before);
+}
+
+TEST_F(MovableWindowTest, ClicksOffTheTopRowAndOtherKeysPassThrough) {
+  MovableWindow w;
+  w.Draw();
+  const ScreenState drawn = Capture();
+  struct Case {
+    KeyCode code;
+    int column, row;
+  };
+  const Case cases[] = {{kLeftClick, 9, 5}, {kLeftClick, 71, 5}, {kLeftClick, 30, 6},
+                        {kRightClick, 30, 5}, {kKeyUp, 30, 5}};
+  for (const Case& c : cases) {
+    KeyCode code = c.code;
+    int column = c.column, row = c.row;
+    w.HandleEvent(code, column, row);
+    EXPECT_EQ(code, c.code);
+  }
+  EXPECT_EQ(Capture(), drawn);
+}
+
+TEST_F(MovableWindowTest, NotMovableIgnoresTheMoveKeyAndTheDrag) {
+  MovableWindow w;
+  w.SetMovable(false);
+  w.Draw();
+  const ScreenState drawn = Capture();
+  KeyCode code = kKeyCtrlF5;
+  int column = 30, row = 5;
+  w.HandleEvent(code, column, row);
+  EXPECT_EQ(code, kKeyCtrlF5);
+  code = kLeftClick;
+  w.HandleEvent(code, column, row);
+  EXPECT_EQ(code, kLeftClick);
+  EXPECT_EQ(Capture(), drawn);
+}
+
+TEST_F(MovableWindowTest, TooLittleMemoryForAMoveBeepsTwiceAndStays) {
+  MovableWindow w;
+  w.Draw();
+  const ScreenState drawn = Capture();
+  Sys().SetFreeMemory(4000);  // not the whole screen and the image besides
+  for (KeyCode k : {kKeyCtrlF5, kKeyLeft}) m.Key(k);
+  EXPECT_EQ(NextCode(w), kKeyCtrlF5);
+  const auto& tones = m.host.Tones();
+  ASSERT_EQ(tones.size(), 3u);
+  EXPECT_EQ(tones[0].hz, 800u);
+  EXPECT_EQ(tones[1].hz, 600u);
+  EXPECT_EQ(tones[2].hz, 0u);
+  EXPECT_EQ(tones[1].at_ms - tones[0].at_ms, 150u);
+  EXPECT_EQ(tones[2].at_ms - tones[1].at_ms, 100u);
+  EXPECT_EQ(Capture(), drawn);
+  // The arrow is not taken by a move.
+  EXPECT_EQ(NextCode(w), kKeyLeft);
+
+  Drag(30, 5, {{35, 8}});
+  EXPECT_EQ(NextCode(w), kWindowMoved);
+  EXPECT_EQ(m.host.Tones().size(), 6u);
+  EXPECT_EQ(BoundsOf(w), (Rect{10, 5, 70, 20}));
+}
+
+TEST_F(MovableWindowTest, MoveLimitsKeepTheWindowInside) {
+  MovableWindow w;
+  w.SetBounds(10, 5, 30, 10, 1);
+  w.SetMoveLimits(8, 4, 32, 12);
+  w.Draw();
+  for (KeyCode k : {kKeyCtrlF5, kKeyLeft, kKeyLeft, kKeyLeft, kKeyDown, kKeyDown, kKeyDown,
+                    kKeyEnter})
+    m.Key(k);
+  NextCode(w);
+  EXPECT_EQ(BoundsOf(w), (Rect{8, 7, 28, 12}));
+}
+
+TEST_F(MovableWindowTest, MoveKeyOnAWindowNotDrawnDoesNothing) {
+  const ScreenState before = Capture();
+  MovableWindow w;
+  KeyCode code = kKeyCtrlF5;
+  int column = 1, row = 1;
+  w.HandleEvent(code, column, row);
+  EXPECT_EQ(code, kKeyCtrlF5);
+  EXPECT_EQ(Capture(), before);
+  EXPECT_TRUE(m.host.ScriptEmpty());
+}
+
+TEST(TwoToneBeepTest, SoundsEightHundredThenSixHundredThenSilence) {
+  test::ScriptedMachine m;
+  TwoToneBeep();
+  const auto& tones = m.host.Tones();
+  ASSERT_EQ(tones.size(), 3u);
+  EXPECT_EQ(tones[0].hz, 800u);
+  EXPECT_EQ(tones[1].hz, 600u);
+  EXPECT_EQ(tones[1].at_ms, tones[0].at_ms + 150);
+  EXPECT_EQ(tones[2].hz, 0u);
+  EXPECT_EQ(tones[2].at_ms, tones[1].at_ms + 100);
+}
+
+}  // namespace
+}  // namespace zentrel
