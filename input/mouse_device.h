@@ -15,6 +15,8 @@ class MouseDevice {
   bool Present() const { return present_; }
   uint8_t ButtonCount() const { return button_count_; }
   bool PointerVisible() const { return visible_; }
+  // The driver's service number (0x33) when a mouse is present, else 0.
+  uint16_t ServiceEntry() const { return service_entry_; }
 
   void ShowPointer();
   void HidePointer();
