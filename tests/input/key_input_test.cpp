@@ -275,5 +275,16 @@ TEST(KeyInput, QueuedCodesComeBeforeTheKeyboardInOrder) {
   EXPECT_EQ(Keys().LastCode(), 'k');
 }
 
+TEST(KeyInput, ACodeQueuedWhileWaitingIsServedWithoutReadingTheKeyboard) {
+  test::ScriptedMachine m;
+  StartKeyboard();
+  bool queued = false;
+  Keys().IdleHook = [&] {
+    if (!queued) queued = Keys().QueueCode(kWindowClosed);
+  };
+  Keys().WaitForInput();  // no keystroke in the script: a keyboard read would fail
+  EXPECT_EQ(Keys().LastCode(), kWindowClosed);
+}
+
 }  // namespace
 }  // namespace zentrel
