@@ -1,0 +1,168 @@
+#include "app/config_record.h"
+
+#include <algorithm>
+
+#include "platform/platform.h"
+#include "platform/run_time_error.h"
+
+namespace zentrel {
+namespace {
+
+constexpr char kFileName[] = "ZENTREL.CFG";
+
+constexpr std::size_t kTimeCapacity = 5;
+constexpr std::size_t kStartTimes = 0;  // four fields of 6 bytes
+constexpr std::size_t kEndTimes = 24;   // four fields of 6 bytes
+constexpr std::size_t kTimeField = kTimeCapacity + 1;
+constexpr std::size_t kSysopName = 48, kSysopCapacity = 35;
+constexpr std::size_t kBbsName = 84, kBbsCapacity = 30;
+constexpr std::size_t kReserved = 119, kReservedCapacity = 10;
+constexpr std::size_t kGroups = 130;
+constexpr std::size_t kUserFiles = 138, kLogFile = 179, kTextFiles = 220, kPathCapacity = 40;
+constexpr std::size_t kMailer = 261, kMailerCapacity = 12;
+constexpr std::size_t kErrorlevelWords = 274;
+
+bool ValidSlot(int slot) { return slot >= 1 && slot <= ConfigRecord::kSlots; }
+
+std::size_t TimeOffset(std::size_t base, int slot) {
+  return base + static_cast<std::size_t>(slot - 1) * kTimeField;
+}
+
+}  // namespace
+
+ConfigRecord::ConfigRecord() {
+  for (int slot = 1; slot <= kSlots; ++slot) {
+    SetStartTime(slot, "0000");
+    SetEndTime(slot, "0000");
+  }
+  SetSysopName("NoName Sysop");
+  SetBbsName("Unknown BBS");
+  SetFrontDoorLog(1);
+  SetTimeout(2);
+  SetUserFilesPath("C:\\RA\\MSGBASE\\");
+  SetLogFile("C:\\RA\\RA.LOG");
+  SetTextFilesPath("C:\\RA\\TEXTFILES\\");
+  SetMailerPath("C:\\FD\\FD.EXE");
+}
+
+std::string ConfigRecord::ShortString(std::size_t offset, std::size_t capacity) const {
+  const std::size_t length = std::min<std::size_t>(bytes_[offset], capacity);
+  const auto first = bytes_.begin() + static_cast<std::ptrdiff_t>(offset + 1);
+  return std::string(first, first + static_cast<std::ptrdiff_t>(length));
+}
+
+void ConfigRecord::SetShortString(std::size_t offset, std::size_t capacity, const std::string& value) {
+  const std::size_t length = std::min(value.size(), capacity);
+  bytes_[offset] = static_cast<uint8_t>(length);
+  std::copy_n(value.begin(), length, bytes_.begin() + static_cast<std::ptrdiff_t>(offset + 1));
+}
+
+uint16_t ConfigRecord::Word(std::size_t offset) const {
+  return static_cast<uint16_t>(bytes_[offset] | (bytes_[offset + 1] << 8));
+}
+
+void ConfigRecord::SetWord(std::size_t offset, uint16_t value) {
+  bytes_[offset] = static_cast<uint8_t>(value & 0xFF);
+  bytes_[offset + 1] = static_cast<uint8_t>(value >> 8);
+}
+
+std::string ConfigRecord::StartTime(int slot) const {
+  return ValidSlot(slot) ? ShortString(TimeOffset(kStartTimes, slot), kTimeCapacity) : std::string();
+}
+
+void ConfigRecord::SetStartTime(int slot, const std::string& hhmm) {
+  if (ValidSlot(slot)) SetShortString(TimeOffset(kStartTimes, slot), kTimeCapacity, hhmm);
+}
+
+std::string ConfigRecord::EndTime(int slot) const {
+  return ValidSlot(slot) ? ShortString(TimeOffset(kEndTimes, slot), kTimeCapacity) : std::string();
+}
+
+void ConfigRecord::SetEndTime(int slot, const std::string& hhmm) {
+  if (ValidSlot(slot)) SetShortString(TimeOffset(kEndTimes, slot), kTimeCapacity, hhmm);
+}
+
+uint8_t ConfigRecord::Group(int slot) const {
+  return ValidSlot(slot) ? bytes_[kGroups + static_cast<std::size_t>(slot - 1)] : 0;
+}
+
+void ConfigRecord::SetGroup(int slot, uint8_t group) {
+  if (ValidSlot(slot)) bytes_[kGroups + static_cast<std::size_t>(slot - 1)] = group;
+}
+
+std::string ConfigRecord::SysopName() const { return ShortString(kSysopName, kSysopCapacity); }
+void ConfigRecord::SetSysopName(const std::string& name) { SetShortString(kSysopName, kSysopCapacity, name); }
+std::string ConfigRecord::BbsName() const { return ShortString(kBbsName, kBbsCapacity); }
+void ConfigRecord::SetBbsName(const std::string& name) { SetShortString(kBbsName, kBbsCapacity, name); }
+std::string ConfigRecord::Reserved() const { return ShortString(kReserved, kReservedCapacity); }
+void ConfigRecord::SetReserved(const std::string& text) { SetShortString(kReserved, kReservedCapacity, text); }
+
+std::string ConfigRecord::UserFilesPath() const { return ShortString(kUserFiles, kPathCapacity); }
+void ConfigRecord::SetUserFilesPath(const std::string& path) { SetShortString(kUserFiles, kPathCapacity, path); }
+std::string ConfigRecord::LogFile() const { return ShortString(kLogFile, kPathCapacity); }
+void ConfigRecord::SetLogFile(const std::string& path) { SetShortString(kLogFile, kPathCapacity, path); }
+std::string ConfigRecord::TextFilesPath() const { return ShortString(kTextFiles, kPathCapacity); }
+void ConfigRecord::SetTextFilesPath(const std::string& path) { SetShortString(kTextFiles, kPathCapacity, path); }
+std::string ConfigRecord::MailerPath() const { return ShortString(kMailer, kMailerCapacity); }
+void ConfigRecord::SetMailerPath(const std::string& path) { SetShortString(kMailer, kMailerCapacity, path); }
+
+uint16_t ConfigRecord::Errorlevel(int index) const {
+  if (index < 0 || index >= kErrorlevels) return 0;
+  return Word(kErrorlevelWords + 2 * static_cast<std::size_t>(index));
+}
+
+void ConfigRecord::SetErrorlevel(int index, uint16_t level) {
+  if (index >= 0 && index < kErrorlevels) SetWord(kErrorlevelWords + 2 * static_cast<std::size_t>(index), level);
+}
+
+void ConfigRecord::RemoveTimeColons() {
+  for (std::size_t field = 0; field < 2 * kSlots; ++field) {
+    uint8_t* f = bytes_.data() + field * kTimeField;
+    const std::size_t length = std::min<std::size_t>(f[0], kTimeCapacity);
+    if (length < 3) continue;
+    // "12:45" -> "1245": the characters behind position 3 move down one.
+    for (std::size_t i = 3; i < length; ++i) f[i] = f[i + 1];
+    f[0] = static_cast<uint8_t>(length - 1);
+  }
+}
+
+void ConfigRecord::InsertTimeColons() {
+  for (std::size_t field = 0; field < 2 * kSlots; ++field) {
+    uint8_t* f = bytes_.data() + field * kTimeField;
+    const std::size_t length = std::min<std::size_t>(f[0], kTimeCapacity);
+    const std::size_t at = std::min<std::size_t>(length + 1, 3);
+    const std::size_t new_length = std::min(length + 1, kTimeCapacity);
+    // "1245" -> "12:45": the characters from position 3 move up one, the last one falls
+    // off a full field.
+    for (std::size_t i = new_length; i > at; --i) f[i] = f[i - 1];
+    f[at] = ':';
+    f[0] = static_cast<uint8_t>(new_length);
+  }
+}
+
+LoadResult LoadConfig(ConfigRecord& record) {
+  FileSystem& files = Sys().Files();
+  FileSystem::Handle handle = -1;
+  if (files.OpenExisting(kFileName, handle) != 0) {
+    record = ConfigRecord();
+    return LoadResult::kDefaults;
+  }
+  ConfigRecord::Bytes bytes;
+  if (files.Read(handle, bytes.data(), bytes.size()) != 0) return LoadResult::kUnreadable;
+  if (int error = files.Close(handle)) RunTimeError(error, "closing ZENTREL.CFG");
+  record.Data() = bytes;
+  record.RemoveTimeColons();
+  return LoadResult::kLoaded;
+}
+
+void SaveConfig(ConfigRecord& record) {
+  record.InsertTimeColons();
+  FileSystem& files = Sys().Files();
+  FileSystem::Handle handle = -1;
+  if (int error = files.Create(kFileName, handle)) RunTimeError(error, "creating ZENTREL.CFG");
+  const ConfigRecord::Bytes& bytes = record.Data();
+  if (int error = files.Write(handle, bytes.data(), bytes.size())) RunTimeError(error, "writing ZENTREL.CFG");
+  if (int error = files.Close(handle)) RunTimeError(error, "closing ZENTREL.CFG");
+}
+
+}  // namespace zentrel

@@ -1,0 +1,105 @@
+#pragma once
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace zentrel {
+
+// The 290 bytes of ZENTREL.CFG, which the door program reads as well: short strings (a
+// length byte, then the characters), flags and bytes, and little-endian words, without
+// header or padding. Any byte values are kept as they are; a length byte above a field's
+// capacity reads as the field's first capacity characters and never reaches past it.
+//
+// Between loading and saving, the eight time fields hold "HHMM" (the colon of "HH:MM"
+// taken out); the time-slot dialog edits that form.
+class ConfigRecord {
+ public:
+  static constexpr std::size_t kSize = 290;
+  static constexpr int kSlots = 4;        // time slots 1 to 4
+  static constexpr int kErrorlevels = 8;  // 0: 38400, 19200, 14400, 9600, 4800, 2400, 1200, 7: 300 bps
+  using Bytes = std::array<uint8_t, kSize>;
+
+  // A new record of defaults; every byte that no default names is zero.
+  ConfigRecord();
+
+  const Bytes& Data() const { return bytes_; }
+  Bytes& Data() { return bytes_; }
+
+  // Time slots, numbered 1 to 4; a slot outside them reads empty and takes nothing.
+  std::string StartTime(int slot) const;
+  void SetStartTime(int slot, const std::string& hhmm);
+  std::string EndTime(int slot) const;
+  void SetEndTime(int slot, const std::string& hhmm);
+  uint8_t Group(int slot) const;
+  void SetGroup(int slot, uint8_t group);
+
+  // Carried through: no screen edits these.
+  std::string SysopName() const;
+  void SetSysopName(const std::string& name);
+  std::string BbsName() const;
+  void SetBbsName(const std::string& name);
+  std::string Reserved() const;
+  void SetReserved(const std::string& text);
+
+  // Flags, 0 off and 1 on, but whatever byte the file held is kept.
+  uint8_t AskVoicePhone() const { return bytes_[115]; }
+  void SetAskVoicePhone(uint8_t on) { bytes_[115] = on; }
+  uint8_t AskBirthDate() const { return bytes_[116]; }
+  void SetAskBirthDate(uint8_t on) { bytes_[116] = on; }
+  uint8_t FrontDoorLog() const { return bytes_[117]; }
+  void SetFrontDoorLog(uint8_t on) { bytes_[117] = on; }
+  uint8_t ShowLogo() const { return bytes_[118]; }
+  void SetShowLogo(uint8_t on) { bytes_[118] = on; }
+
+  uint8_t FossilPort() const { return bytes_[134]; }
+  void SetFossilPort(uint8_t port) { bytes_[134] = port; }
+  uint8_t Timeout() const { return bytes_[135]; }  // inactivity time-out in minutes
+  void SetTimeout(uint8_t minutes) { bytes_[135] = minutes; }
+  uint16_t LocalErrorlevel() const { return Word(136); }
+  void SetLocalErrorlevel(uint16_t level) { SetWord(136, level); }
+
+  // Paths; a value longer than the field is cut to its capacity (the mailer path to 12).
+  std::string UserFilesPath() const;  // the RA user files USERS.BBS and USERSXI.BBS
+  void SetUserFilesPath(const std::string& path);
+  std::string LogFile() const;  // the RA log file
+  void SetLogFile(const std::string& path);
+  std::string TextFilesPath() const;  // the RA text files
+  void SetTextFilesPath(const std::string& path);
+  std::string MailerPath() const;  // the mailer program, path and name
+  void SetMailerPath(const std::string& path);
+
+  // The errorlevel for each connection speed, index 0 (38400 bps) to 7 (300 bps).
+  uint16_t Errorlevel(int index) const;
+  void SetErrorlevel(int index, uint16_t level);
+
+  // After loading: "HH:MM" becomes "HHMM" (the third character goes, whatever it is).
+  void RemoveTimeColons();
+  // Before saving: "HHMM" becomes "HH:MM"; a value shorter than two characters gets the
+  // colon behind it ("" becomes ":", "1" becomes "1:").
+  void InsertTimeColons();
+
+ private:
+  std::string ShortString(std::size_t offset, std::size_t capacity) const;
+  void SetShortString(std::size_t offset, std::size_t capacity, const std::string& value);
+  uint16_t Word(std::size_t offset) const;
+  void SetWord(std::size_t offset, uint16_t value);
+
+  Bytes bytes_{};
+};
+
+enum class LoadResult {
+  kLoaded,      // the record came from ZENTREL.CFG
+  kDefaults,    // no file could be opened: the record holds the defaults
+  kUnreadable,  // the file opened but holds less than one record
+};
+
+// Fills the record from ZENTREL.CFG in the current directory, or with the defaults.
+// A failure to close the file after reading it ends the program with the fatal I/O report.
+LoadResult LoadConfig(ConfigRecord& record);
+
+// Writes the record (its time fields turned back into "HH:MM") to ZENTREL.CFG, replacing
+// the old file. Any failure ends the program with the fatal I/O report.
+void SaveConfig(ConfigRecord& record);
+
+}  // namespace zentrel

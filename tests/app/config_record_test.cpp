@@ -1,0 +1,261 @@
+#include "app/config_record.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/scripted_machine.h"
+
+namespace zentrel {
+namespace {
+
+using test::ScriptedMachine;
+using Bytes = std::vector<uint8_t>;
+using Op = MemoryFileSystem::Op;
+
+const char kFile[] = "ZENTREL.CFG";
+
+void PutShort(Bytes& b, std::size_t offset, const std::string& s) {
+  b[offset] = static_cast<uint8_t>(s.size());
+  for (std::size_t i = 0; i < s.size(); ++i) b[offset + 1 + i] = static_cast<uint8_t>(s[i]);
+}
+
+// The file a new record is saved as, written out field by field from the table of the
+// format.
+Bytes DefaultFile() {
+  Bytes b(290, 0);
+  for (std::size_t t = 0; t < 48; t += 6) PutShort(b, t, "00:00");
+  PutShort(b, 48, "NoName Sysop");
+  PutShort(b, 84, "Unknown BBS");
+  b[115] = 0;  // voice phone
+  b[116] = 0;  // birth date
+  b[117] = 1;  // FrontDoor log format
+  b[118] = 0;  // LOGO.ASC
+  b[119] = 0;  // reserved, empty
+  for (std::size_t g = 130; g < 134; ++g) b[g] = 0;
+  b[134] = 0;  // FOSSIL port
+  b[135] = 2;  // time-out
+  b[136] = b[137] = 0;
+  PutShort(b, 138, "C:\\RA\\MSGBASE\\");
+  PutShort(b, 179, "C:\\RA\\RA.LOG");
+  PutShort(b, 220, "C:\\RA\\TEXTFILES\\");
+  PutShort(b, 261, "C:\\FD\\FD.EXE");
+  for (std::size_t e = 274; e < 290; ++e) b[e] = 0;
+  return b;
+}
+
+// A file with every byte set, the time fields "HH:MM" with a colon at position 3.
+Bytes BusyFile() {
+  Bytes b(290);
+  for (std::size_t i = 0; i < b.size(); ++i) b[i] = static_cast<uint8_t>(i * 7 + 3);
+  const char* times[] = {"12:45", "00:0", "23:", "12:45", "07:30", "1::", "ab:", "99:99"};
+  for (std::size_t t = 0; t < 8; ++t) PutShort(b, t * 6, times[t]);
+  return b;
+}
+
+int ExitStatusOf(void (*action)(ConfigRecord&), ConfigRecord& record) {
+  try {
+    action(record);
+  } catch (const ScriptedExit& exit) {
+    return exit.status;
+  }
+  return -1;
+}
+
+TEST(ConfigRecord, ANewRecordSavesAsTheDefaultFile) {
+  ScriptedMachine m;
+  ConfigRecord record;
+  EXPECT_EQ(LoadConfig(record), LoadResult::kDefaults);
+  EXPECT_FALSE(m.files.Exists(kFile));  // loading creates nothing
+
+  EXPECT_EQ(record.StartTime(1), "0000");
+  EXPECT_EQ(record.EndTime(4), "0000");
+  EXPECT_EQ(record.SysopName(), "NoName Sysop");
+  EXPECT_EQ(record.MailerPath(), "C:\\FD\\FD.EXE");
+  EXPECT_EQ(record.Timeout(), 2);
+
+  SaveConfig(record);
+  ASSERT_TRUE(m.files.Exists(kFile));
+  const Bytes& saved = m.files.files[kFile];
+  const Bytes expected = DefaultFile();
+  ASSERT_EQ(saved.size(), 290u);
+  for (std::size_t i = 0; i < 290; ++i) EXPECT_EQ(saved[i], expected[i]) << "offset " << i;
+  EXPECT_EQ(m.platform.ConsoleText(), "");
+}
+
+TEST(ConfigRecord, AFileWeMayNotOpenForWritingGivesTheDefaults) {
+  ScriptedMachine m;
+  m.files.files[kFile] = BusyFile();
+  m.files.read_only.insert(kFile);
+  ConfigRecord record;
+  record.SetTimeout(99);
+  EXPECT_EQ(LoadConfig(record), LoadResult::kDefaults);
+  EXPECT_EQ(record.Data(), ConfigRecord().Data());
+  EXPECT_EQ(m.files.files[kFile], BusyFile());
+}
+
+TEST(ConfigRecord, ShortFilesAreUnreadableAndUntouched) {
+  for (std::size_t size : {0u, 1u, 289u}) {
+    ScriptedMachine m;
+    const Bytes content(size, 0x41);
+    m.files.files[kFile] = content;
+    ConfigRecord record;
+    EXPECT_EQ(LoadConfig(record), LoadResult::kUnreadable) << size << " bytes";
+    EXPECT_EQ(m.files.files[kFile], content);
+    EXPECT_EQ(m.files.Log(), (std::vector<std::string>{"open ZENTREL.CFG", "read"}));
+  }
+}
+
+TEST(ConfigRecord, LoadThenSaveLeavesTheFileAsItWas) {
+  ScriptedMachine m;
+  m.files.files[kFile] = BusyFile();
+  ConfigRecord record;
+  ASSERT_EQ(LoadConfig(record), LoadResult::kLoaded);
+  SaveConfig(record);
+  EXPECT_EQ(m.files.files[kFile], BusyFile());
+}
+
+TEST(ConfigRecord, ALongerFileIsReadForItsFirstRecordAndSavedAs290Bytes) {
+  ScriptedMachine m;
+  Bytes longer = BusyFile();
+  longer.resize(400, 0xEE);
+  m.files.files[kFile] = longer;
+  ConfigRecord record;
+  ASSERT_EQ(LoadConfig(record), LoadResult::kLoaded);
+  SaveConfig(record);
+  EXPECT_EQ(m.files.files[kFile], BusyFile());
+}
+
+TEST(ConfigRecord, TimeFieldsLoseTheirThirdCharacterAndGetAColonBack) {
+  ScriptedMachine m;
+  Bytes file = DefaultFile();
+  PutShort(file, 0, "12345");
+  PutShort(file, 24, "1:2");
+  m.files.files[kFile] = file;
+  ConfigRecord record;
+  ASSERT_EQ(LoadConfig(record), LoadResult::kLoaded);
+  EXPECT_EQ(record.StartTime(1), "1245");
+  EXPECT_EQ(record.EndTime(1), "1:");
+  SaveConfig(record);
+  EXPECT_EQ(Bytes(m.files.files[kFile].begin(), m.files.files[kFile].begin() + 6),
+            (Bytes{5, '1', '2', ':', '4', '5'}));
+  EXPECT_EQ(Bytes(m.files.files[kFile].begin() + 24, m.files.files[kFile].begin() + 28),
+            (Bytes{3, '1', ':', ':'}));
+}
+
+TEST(ConfigRecord, ShortTimeValuesGetTheColonBehind) {
+  struct Case {
+    std::string in_memory;
+    std::string on_disk;
+  };
+  const Case cases[] = {{"", ":"}, {"1", "1:"}, {"12", "12:"}, {"123", "12:3"}, {"1234", "12:34"}};
+  for (const Case& c : cases) {
+    ScriptedMachine m;
+    ConfigRecord record;
+    record.SetStartTime(2, c.in_memory);
+    SaveConfig(record);
+    const Bytes& saved = m.files.files[kFile];
+    EXPECT_EQ(std::string(saved.begin() + 7, saved.begin() + 7 + saved[6]), c.on_disk)
+        << "\"" << c.in_memory << "\"";
+  }
+}
+
+TEST(ConfigRecord, OverlongLengthBytesStayInsideTheirFields) {
+  ScriptedMachine m;
+  Bytes file = BusyFile();
+  PutShort(file, 18, "09:15");
+  file[18] = 200;  // start time 4
+  file[48] = 255;  // sysop name
+  file[138] = 99;  // user files path
+  file[261] = 13;  // mailer path
+  m.files.files[kFile] = file;
+  ConfigRecord record;
+  ASSERT_EQ(LoadConfig(record), LoadResult::kLoaded);
+
+  EXPECT_EQ(record.StartTime(4), "0915");
+  EXPECT_EQ(record.SysopName(), std::string(file.begin() + 49, file.begin() + 84));
+  EXPECT_EQ(record.UserFilesPath(), std::string(file.begin() + 139, file.begin() + 179));
+  EXPECT_EQ(record.MailerPath(), std::string(file.begin() + 262, file.begin() + 274));
+
+  SaveConfig(record);
+  Bytes expected = file;
+  expected[18] = 5;  // the time field is rewritten as the five characters it showed
+  EXPECT_EQ(m.files.files[kFile], expected);
+}
+
+TEST(ConfigRecord, ValuesAreCutToTheirFieldsAndWordsAreLittleEndian) {
+  ScriptedMachine m;
+  ConfigRecord record;
+  record.SetMailerPath("C:\\FRONTDOOR\\FD.EXE");
+  record.SetErrorlevel(0, 0x1234);
+  record.SetErrorlevel(7, 300);
+  record.SetLocalErrorlevel(0xBEEF);
+  record.SetStartTime(3, "123456789");
+  record.SetGroup(4, 9);
+  record.SetShowLogo(1);
+  EXPECT_EQ(record.MailerPath(), "C:\\FRONTDOOR");
+  EXPECT_EQ(record.Errorlevel(0), 0x1234);
+  EXPECT_EQ(record.StartTime(5), "");
+  EXPECT_EQ(record.Errorlevel(8), 0);
+  record.SetStartTime(0, "9999");  // no such slot: nothing changes
+  record.SetErrorlevel(-1, 1);
+
+  SaveConfig(record);
+  Bytes expected = DefaultFile();
+  PutShort(expected, 261, "C:\\FRONTDOOR");
+  expected[274] = 0x34;
+  expected[275] = 0x12;
+  expected[288] = 300 & 0xFF;
+  expected[289] = 300 >> 8;
+  expected[136] = 0xEF;
+  expected[137] = 0xBE;
+  PutShort(expected, 12, "12:34");
+  expected[133] = 9;
+  expected[118] = 1;
+  EXPECT_EQ(m.files.files[kFile], expected);
+}
+
+TEST(ConfigRecord, FailuresWhileSavingAreFatalAndKeepTheOldFile) {
+  struct Case {
+    Op op;
+    int error;
+    std::string report;
+  };
+  const Case cases[] = {{Op::kCreate, 5, "Runtime error 5 at creating ZENTREL.CFG.\n"},
+                        {Op::kWrite, 28, "Runtime error 28 at writing ZENTREL.CFG.\n"},
+                        {Op::kClose, 122, "Runtime error 122 at closing ZENTREL.CFG.\n"}};
+  for (const Case& c : cases) {
+    ScriptedMachine m;
+    m.files.files[kFile] = BusyFile();
+    ConfigRecord record;
+    m.files.FailNext(c.op, c.error);
+    EXPECT_EQ(ExitStatusOf(SaveConfig, record), c.error);
+    EXPECT_EQ(m.platform.ConsoleText(), c.report);
+    EXPECT_EQ(m.files.files[kFile], BusyFile());
+  }
+}
+
+TEST(ConfigRecord, SavingOverAReadOnlyFileIsFatal) {
+  ScriptedMachine m;
+  m.files.files[kFile] = BusyFile();
+  m.files.read_only.insert(kFile);
+  ConfigRecord record;
+  ASSERT_EQ(LoadConfig(record), LoadResult::kDefaults);
+  EXPECT_EQ(ExitStatusOf(SaveConfig, record), 13);
+  EXPECT_EQ(m.platform.ConsoleText(), "Runtime error 13 at creating ZENTREL.CFG.\n");
+  EXPECT_EQ(m.files.files[kFile], BusyFile());
+}
+
+TEST(ConfigRecord, FailingToCloseAfterLoadingIsFatal) {
+  ScriptedMachine m;
+  m.files.files[kFile] = BusyFile();
+  m.files.FailNext(Op::kClose, 6);
+  ConfigRecord record;
+  auto load = [](ConfigRecord& r) { LoadConfig(r); };
+  EXPECT_EQ(ExitStatusOf(load, record), 6);
+  EXPECT_EQ(m.platform.ConsoleText(), "Runtime error 6 at closing ZENTREL.CFG.\n");
+}
+
+}  // namespace
+}  // namespace zentrel
