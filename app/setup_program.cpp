@@ -1,0 +1,133 @@
+#include "app/setup_program.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "app/bbs_setup_dialog.h"
+#include "app/directories_dialog.h"
+#include "app/errorlevels_dialog.h"
+#include "app/time_slots_dialog.h"
+#include "forms/form_style.h"
+#include "platform/platform.h"
+#include "platform/run_time_error.h"
+#include "popups/message_box.h"
+#include "popups/popup_menu.h"
+#include "screen/colour_scheme.h"
+#include "screen/screen_writer.h"
+
+namespace zentrel {
+
+namespace {
+
+constexpr uint8_t kShade = 177;          // the desktop's medium shade
+constexpr uint8_t kDesktopAttr = 15;     // white on black
+constexpr uint8_t kHeaderAttr = 79;      // white on red
+constexpr uint8_t kHeaderTextAttr = 78;  // yellow on red
+
+void ShowCorruptFileBox() {
+  MessageBox box(1, " ERROR! ");
+  box.AddLine("");
+  box.AddLine(" ZENTREL.CFG corrupt! Please delete it. ");
+  box.AddLine("            Aborting Setup");
+  box.AddLine("");
+  box.Show();
+}
+
+void ShowCreditBox() {
+  Screen().ClearScreen(kDesktopAttr, kShade);
+  MessageBox box(1, " ZENTREL v3.04 ");
+  box.AddLine("");
+  box.AddLine("^Zentrel setup, version 3.04");
+  box.AddLine("");
+  box.AddLine("^Edits ZENTREL.CFG, the configuration file");
+  box.AddLine("^of the Zentrel door for RA bulletin boards:");
+  box.AddLine("^time slots, paths, errorlevels and switches.");
+  box.AddLine("");
+  box.AddLine("^Changes are saved only when you leave.");
+  box.AddLine("");
+  box.SetButton(" ~E~nter ", 'E');
+  box.Show();
+}
+
+void DrawMainScreen() {
+  Screen().ClearScreen(kDesktopAttr, kShade);
+  Screen().FillRect(1, 1, 80, 2, kHeaderAttr, ' ');
+  Screen().WriteAt(26, 1, kHeaderAttr, "Zentrel v3.04 Setup Program");
+  Screen().WriteAt(10, 2, kHeaderTextAttr,
+                   "Time slots, RA paths, errorlevels and BBS switches of the door");
+}
+
+uint8_t RunMainMenu(uint8_t choice) {
+  PopupMenu menu;
+  menu.AppendItem("");
+  menu.AppendItem(" ~Z~entrel Start / End ");
+  menu.AppendItem(" ~D~irectories / path ");
+  menu.AppendItem(" ~E~rrorlevels ");
+  menu.AppendItem(" ~B~BS specifics ");
+  menu.AppendItem("");
+  menu.AppendItem(" ~Q~uit setup ");
+  menu.SetCurrentItem(choice);
+  menu.SetItemKey(kEntryTimeSlots, 'Z');
+  menu.SetItemKey(kEntryDirectories, 'D');
+  menu.SetItemKey(kEntryErrorlevels, 'E');
+  menu.SetItemKey(kEntryBbsSetup, 'B');
+  menu.SetItemKey(kEntryQuit, 'Q');
+  menu.SetFrameAndTitle(6, " Zentrel v3.04 Setup Menu ");
+  return menu.Run();  // destroying the menu restores the main screen
+}
+
+bool AskToSave() {
+  PromptBox prompt(1, " Exiting Zentrel v2.51 Setup ");
+  prompt.AddLine("");
+  prompt.AddLine("         Do you want to save changes? ");
+  prompt.AddLine("");
+  prompt.SetButton(1, " ~S~ave & Exit ", 'S', 3);
+  prompt.SetButton(2, " ~E~xit without Save ", 'E', 4);
+  return prompt.Run() == 3;
+}
+
+}  // namespace
+
+void RunSetupProgram(ConfigRecord& record) {
+  uint8_t main_choice = kEntryTimeSlots;
+  Sys().ConsoleClear();
+  Style().SetButtonColours(31, 30, 78, 79);
+  Colours().SetWindowColours(31, 27, 30, 30);
+
+  if (LoadConfig(record) == LoadResult::kUnreadable) {
+    ShowCorruptFileBox();
+    Sys().Exit(1);
+  }
+
+  ShowCreditBox();
+
+  while (main_choice != kEntryQuit) {
+    DrawMainScreen();
+    main_choice = RunMainMenu(main_choice);
+    switch (main_choice) {
+      case kEntryTimeSlots:
+        TimeSlotsDialog(record);
+        break;
+      case kEntryDirectories:
+        DirectoriesDialog(record);
+        break;
+      case kEntryErrorlevels:
+        ErrorlevelsDialog(record);
+        break;
+      case kEntryBbsSetup:
+        BbsSetupDialog(record);
+        break;
+      default:
+        break;
+    }
+  }
+
+  const bool save = AskToSave();
+  if (save) SaveConfig(record);
+  Sys().ConsoleClear();
+  if (const int error = Sys().ConsoleWrite("Exit from Setup\n\n"); error != 0)
+    RunTimeError(error, "writing to the console");
+  Sys().Exit(0);
+}
+
+}  // namespace zentrel
