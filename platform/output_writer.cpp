@@ -68,6 +68,12 @@ SgrState OutputWriter::Target(const TerminalPen& pen, const CellLook& look) cons
   s.bold = blank ? pen.sgr.bold : look.bold;
   s.underline = look.underline;
   s.reverse = look.reverse;
+  // A blank that changes the rendition anyway takes the foreground of the next character
+  // on the row along: " Zentrel" on blue is "ESC[97;44m Zentrel", not "ESC[44m ESC[97mZ...".
+  if (look.fg == CellLook::kUnseen && hint_.fg >= 0 && !(s == pen.sgr)) {
+    s.fg = hint_.fg;
+    s.bold = hint_.bold;
+  }
   return s;
 }
 
@@ -190,7 +196,7 @@ bool OutputWriter::UseErase(const Cell& cell, int count, bool next_follows) cons
       caps_.colours < 8 || next_follows) {
     return false;
   }
-  return caps_.ech(count).size() < RunBytes(cell, count).size();
+  return caps_.ech(count).size() <= g.bytes.size() + RunBytes(cell, count).size();
 }
 
 // The bytes of `count` equal cells after the first: written out or repeated
@@ -198,7 +204,8 @@ bool OutputWriter::UseErase(const Cell& cell, int count, bool next_follows) cons
 std::string OutputWriter::RunBytes(const Cell& cell, int count) const {
   const TerminalGlyph& g = glyphs_[cell.ch].sent;
   std::string written = Repeat(g.bytes, count - 1);
-  if (count > 1 && caps_.rep) {
+  // tmux repeats only a character of one byte; a UTF-8 glyph is written out.
+  if (count > 1 && caps_.rep && g.bytes.size() == 1) {
     std::string rep = caps_.rep(count - 1);
     if (rep.size() < written.size()) written = rep;
   }
@@ -228,6 +235,14 @@ void OutputWriter::DrawRow(const Cell* row_cells, int row, const std::vector<boo
     }
     int following = next_changed(end);
     int count = end - x;
+    hint_ = CellLook{};
+    for (int y = end; y < last; ++y) {
+      CellLook next = LookOf(row_cells[y]);
+      if (next.fg != CellLook::kUnseen) {
+        hint_ = next;
+        break;
+      }
+    }
     if (UseErase(cell, count, following == end)) {
       MoveTo(pen, out_, row, x, false);
       SgrState s = Target(pen, look);
