@@ -229,8 +229,10 @@ void TerminalHost::OnResize() {
     term_columns_ = columns;
     term_rows_ = rows;
   }
-  // The terminal may have kept, moved or lost any part of the old picture: send it all.
+  // The terminal may have kept, moved or lost any part of the old picture: clear it (what
+  // lies beyond the program's screen stays blank) and send it all.
   writer_.Invalidate();
+  clear_first_ = true;
   if (have_frame_) Show();
 }
 
@@ -259,6 +261,10 @@ void TerminalHost::Show() {
       std::copy_n(&cells_[static_cast<std::size_t>(r * columns_)], fit_columns,
                   &part[static_cast<std::size_t>(r * fit_columns)]);
     bytes = writer_.Frame(part.data(), fit_columns, fit_rows, cursor);
+  }
+  if (clear_first_ && !bytes.empty()) {
+    bytes.insert(0, caps_.sgr0 + caps_.clear);
+    clear_first_ = false;
   }
   if (!bytes.empty()) session_.WriteAll(bytes);
 }

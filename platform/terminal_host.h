@@ -87,6 +87,7 @@ class TerminalHost final : public Host {
   int columns_ = 80;
   CursorState cursor_;
   bool have_frame_ = false;
+  bool clear_first_ = false;  // the next frame starts on a cleared screen
 };
 
 }  // namespace zentrel

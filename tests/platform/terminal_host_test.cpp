@@ -425,7 +425,9 @@ TEST_F(TerminalHostTest, AResizeRepaintsEverythingAtOnce) {
   InputEvent event;
   EXPECT_FALSE(host->WaitInput(3000, event));
   ASSERT_EQ(fake.writes.size(), 1u);
-  EXPECT_NE(fake.writes[0].find("HELLO"), std::string::npos);
+  const auto clear = fake.writes[0].find("\x1b[H\x1b[2J");
+  ASSERT_NE(clear, std::string::npos) << "the screen is cleared first";
+  EXPECT_LT(clear, fake.writes[0].find("HELLO"));
   EXPECT_EQ(host->Rows(), 25) << "the program keeps its start-up rows";
   host->Present(cells.data(), 80, 25, cursor);
   EXPECT_EQ(fake.writes.size(), 1u);
