@@ -42,9 +42,8 @@ void MouseDevice::MovePointer(int column, int row) {
 
 void MouseDevice::GetPosition(int& column, int& row) {
   if (!present_) return;
-  uint8_t buttons = 0;
   int x = 0, y = 0;
-  Sys().MouseGetState(buttons, x, y);
+  Sys().MousePosition(x, y);
   column = PixelToCell(x);
   row = PixelToCell(y);
 }

@@ -188,7 +188,7 @@ void Platform::Pump(uint64_t deadline_ms, bool stop_after_press) {
 
 bool Platform::KeyPressed() {
   if (!keys_.empty()) return true;
-  if (ButtonHeld()) {
+  if (mouse_installed_ && ButtonHeld()) {
     Pump(0, true);
   } else {
     Present();

@@ -107,6 +107,12 @@ class Platform {
   void MouseHide();  // service 2
   // Service 3: buttons (bit 0 left, 1 right, 2 middle) and the pointer in pixels.
   void MouseGetState(uint8_t& buttons, int& x, int& y);
+  // Where the pointer is, as last reported; takes no new input and never waits (for the
+  // pointer care around screen writes).
+  void MousePosition(int& x, int& y) const {
+    x = mouse_x_;
+    y = mouse_y_;
+  }
   void MouseSetPosition(int x, int y);  // service 4
   // Services 5 and 6: presses or releases of a button since the last call, and where.
   int MousePressInfo(int button, int& x, int& y);

@@ -43,9 +43,14 @@ bool ScriptedHost::WaitInput(uint64_t deadline_ms, InputEvent& event) {
   return false;
 }
 
-void ScriptedHost::Present(const Cell*, int, int, const CursorState& cursor) {
+void ScriptedHost::Present(const Cell* cells, int columns, int rows, const CursorState& cursor) {
   ++frames_;
   cursor_ = cursor;
+  if (keep_frames_) {
+    std::vector<Cell> copy(cells, cells + columns * rows);
+    if (kept_.empty() || kept_.back().cells != copy || !(kept_.back().cursor == cursor))
+      kept_.push_back({now_ms_, std::move(copy), cursor});
+  }
 }
 
 void ScriptedHost::Tone(unsigned hz) { tones_.push_back({now_ms_, hz}); }

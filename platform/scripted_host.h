@@ -49,6 +49,14 @@ class ScriptedHost : public Host {
   // --- What the program did ---
   const std::vector<Tone>& Tones() const { return tones_; }
   int Frames() const { return frames_; }
+  // Keep a copy of the screen at every moment the program waits (off by default).
+  void KeepFrames(bool on) { keep_frames_ = on; }
+  struct Frame {
+    uint64_t at_ms;
+    std::vector<Cell> cells;
+    CursorState cursor;
+  };
+  const std::vector<Frame>& KeptFrames() const { return kept_; }
   const CursorState& LastCursor() const { return cursor_; }
   uint64_t Now() const { return now_ms_; }
 
@@ -79,6 +87,8 @@ class ScriptedHost : public Host {
   std::deque<Timed> events_;
   std::vector<struct Tone> tones_;
   int frames_ = 0;
+  bool keep_frames_ = false;
+  std::vector<Frame> kept_;
   CursorState cursor_;
 };
 
