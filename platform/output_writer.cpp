@@ -204,8 +204,8 @@ bool OutputWriter::UseErase(const Cell& cell, int count, bool next_follows) cons
 std::string OutputWriter::RunBytes(const Cell& cell, int count) const {
   const TerminalGlyph& g = glyphs_[cell.ch].sent;
   std::string written = Repeat(g.bytes, count - 1);
-  // tmux repeats only a character of one byte; a UTF-8 glyph is written out.
-  if (count > 1 && caps_.rep && g.bytes.size() == 1) {
+  // Some terminals (tmux) repeat only a character of one byte: a UTF-8 glyph is written out.
+  if (count > 1 && caps_.rep && (g.bytes.size() == 1 || caps_.rep_multibyte)) {
     std::string rep = caps_.rep(count - 1);
     if (rep.size() < written.size()) written = rep;
   }

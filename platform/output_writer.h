@@ -94,6 +94,7 @@ class OutputWriter {
   std::array<SgrState, 256> rendition_;
   std::array<Glyph, 256> glyphs_;
   TerminalState state_;
+  CellLook hint_;  // the next character with a visible foreground on the row being drawn
   std::string out_;
 };
 

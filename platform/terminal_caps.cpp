@@ -255,9 +255,11 @@ void AddFamilyCapabilities(TerminalCaps& c) {
     c.cursor_default = "\x1b[?0c";
   }
   if (xterm_like || tmux || screen || rxvt || linux_console) c.mouse = true;
-  // tmux repeats and erases in the current background, though its entries do not say so.
+  // tmux repeats and erases in the current background, though its entries do not say so;
+  // it repeats only characters of one byte.
   if (tmux && c.colours >= 8) {
     if (!c.rep) c.rep = Csi1("b");
+    c.rep_multibyte = false;
     if (!c.ech) c.ech = Csi1("X");
     c.bce = true;
   }

@@ -36,6 +36,7 @@ struct TerminalCaps {
 
   // --- Runs of one character ---
   TermString1 rep;  // repeats the character just written n more times ("ESC [ n b")
+  bool rep_multibyte = true;  // rep repeats a UTF-8 character too (tmux: only one byte)
   TermString1 ech;  // erases n characters from the cursor on ("ESC [ n X")
 
   // --- Screen and modes ---
