@@ -96,7 +96,9 @@ int PosixFileSystem::Create(const std::string& name, Handle& handle) {
 
   struct stat st;
   if (stat(file.target.c_str(), &st) == 0) {
+    // Only a plain file is replaced: a directory, device or pipe of that name stays.
     if (S_ISDIR(st.st_mode)) return EISDIR;
+    if (!S_ISREG(st.st_mode)) return EINVAL;
     if (access(file.target.c_str(), W_OK) != 0) return errno;
     file.target_existed = true;
     file.mode = st.st_mode & 07777;

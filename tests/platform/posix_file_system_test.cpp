@@ -239,6 +239,17 @@ TEST_F(PosixFileSystemTest, AFailedRenameLeavesNoStrayFile) {
   EXPECT_EQ(Names(), std::set<std::string>{"ZENTREL.CFG"});
 }
 
+TEST_F(PosixFileSystemTest, OnlyAPlainFileIsReplaced) {
+  ASSERT_EQ(mkfifo("ZENTREL.CFG", 0644), 0);
+  FileSystem::Handle h = -1;
+  EXPECT_EQ(files_.Create("ZENTREL.CFG", h), EINVAL);
+  EXPECT_TRUE(fs::is_fifo("ZENTREL.CFG"));
+  fs::remove("ZENTREL.CFG");
+  fs::create_directory("ZENTREL.CFG");
+  EXPECT_EQ(files_.Create("ZENTREL.CFG", h), EISDIR);
+  EXPECT_EQ(Names(), std::set<std::string>{"ZENTREL.CFG"});
+}
+
 TEST_F(PosixFileSystemTest, CreatingInAMissingDirectoryFailsAndMakesNothing) {
   FileSystem::Handle h = -1;
   EXPECT_EQ(files_.Create("nowhere/ZENTREL.CFG", h), ENOENT);
