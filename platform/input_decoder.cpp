@@ -77,8 +77,29 @@ struct InputDecoder::CsiParameters {
 
 InputDecoder::InputDecoder() = default;
 
+namespace {
+
+// F1 to F12 with Shift, Ctrl or Alt.
+bool ModifiedFunctionKey(KeyStroke key) {
+  return key.ch == 0 && ((key.scan >= 84 && key.scan <= 113) || (key.scan >= 135 && key.scan <= 140));
+}
+
+}  // namespace
+
+bool InputDecoder::ReadsAsKey(std::string_view bytes) {
+  InputDecoder probe;
+  probe.Push(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), 0);
+  InputEvent event;
+  return probe.Next(0, event) == Result::kEvent && event.kind == InputEvent::Kind::kKey &&
+         probe.bytes_.empty();
+}
+
 void InputDecoder::AddKeyString(std::string_view bytes, KeyStroke key) {
   if (bytes.empty()) return;
+  // terminfo numbers the modified F keys as F13 and up the way xterm does; rxvt and the
+  // Linux console number them otherwise (their F13, ESC [ 25~, is Shift-F3, and rxvt's
+  // Ctrl-F5 ESC [ 15^ is its F27), so a spelling the built-in tables read is kept.
+  if (ModifiedFunctionKey(key) && ReadsAsKey(bytes)) return;
   strings_[std::string(bytes)] = key;
   longest_string_ = std::max(longest_string_, bytes.size());
 }
@@ -161,8 +182,10 @@ InputDecoder::Step InputDecoder::Look(uint64_t now_ms) const {
       if (bytes_[w.n].time >= limit) break;
       ++w.n;
     }
+    // A spelling added with AddKeyString wins over the built-in reading of the same bytes
+    // or of fewer; while the bytes could still grow into one, they wait for it.
     bool may_grow = false;
-    const Step added = MatchKeyString(w, now_ms, may_grow);
+    const Step added = MatchKeyString(w, may_grow);
     s = LookAtEscape(w, now_ms);
     if (may_grow) {
       const uint64_t d = w.t0 + (w.n == 1 ? kEscWaitMs : kSequenceWaitMs);
@@ -181,7 +204,7 @@ InputDecoder::Step InputDecoder::Look(uint64_t now_ms) const {
   if (b0 < 0x20 || b0 == 0x7F) {
     w.n = bytes_.size();
     bool may_grow = false;
-    const Step added = MatchKeyString(w, now_ms, may_grow);
+    const Step added = MatchKeyString(w, may_grow);
     if (added.kind == Step::Kind::kKey) return added;
   }
   if (b0 < 0x80) {
@@ -193,8 +216,7 @@ InputDecoder::Step InputDecoder::Look(uint64_t now_ms) const {
   return LookAtCharacter(now_ms);
 }
 
-InputDecoder::Step InputDecoder::MatchKeyString(const Window& w, uint64_t,
-                                                bool& may_grow) const {
+InputDecoder::Step InputDecoder::MatchKeyString(const Window& w, bool& may_grow) const {
   Step best;
   may_grow = false;
   if (strings_.empty()) return best;

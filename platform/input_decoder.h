@@ -24,6 +24,9 @@ class InputDecoder {
   InputDecoder();
 
   // Adds or replaces a key spelling (terminfo key strings are added by the terminal host).
+  // A spelling of F1-F12 with Shift, Ctrl or Alt does not replace what the built-in tables
+  // read from the same bytes: terminfo's F13 and up follow xterm's numbering, which rxvt
+  // and the Linux console do not share.
   void AddKeyString(std::string_view bytes, KeyStroke key);
   // Characters >= 0x80: UTF-8 (default) decoded and mapped to code page 437 with
   // UnicodeToCp437 (characters it has no code for are dropped), or, when false, single
@@ -83,8 +86,11 @@ class InputDecoder {
   enum class MouseForm : uint8_t { kSgrPress, kSgrRelease, kX10 };
   Step MouseStep(int code, int column, int row, MouseForm form, std::size_t length) const;
   // A spelling added with AddKeyString that the front of the queue starts with.
-  Step MatchKeyString(const Window& w, uint64_t now_ms, bool& may_grow) const;
+  // may_grow: the bytes so far also start a longer one.
+  Step MatchKeyString(const Window& w, bool& may_grow) const;
   bool Expired(uint64_t deadline, uint64_t now_ms) const;
+  // Whether the built-in tables read the bytes as one keystroke.
+  static bool ReadsAsKey(std::string_view bytes);
   Step Unfinished(const Window& w, uint64_t deadline, uint64_t now_ms) const;
 
   std::deque<Byte> bytes_;

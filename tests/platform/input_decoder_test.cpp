@@ -412,9 +412,32 @@ TEST(InputDecoderLatin1, ReadsSingleBytes) {
 // --- Added spellings ------------------------------------------------------------------------
 
 TEST(InputDecoderKeyStrings, AnAddedSpellingReplacesTheBuiltInOne) {
+  InputDecoder d;  // the FreeBSD console: ESC [ P is F4, ESC [ G is PgDn
+  d.AddKeyString("\x1b[P", {0, 62, 0});
+  d.AddKeyString("\x1b[G", {0, 81, 0});
+  EXPECT_EQ(Decode("\x1b[P\x1b[G\x1b[Q", d), (std::vector<Out>{Ext(62), Ext(81), Ext(60)}));
+}
+
+// What the terminal host does with rxvt's terminfo: F13 and up there are not xterm's.
+TEST(InputDecoderKeyStrings, RxvtTerminfoKeepsTheModifiedFunctionKeysItSends) {
+  const struct {
+    const char* cap;
+    std::string_view spelling;
+  } rxvt[] = {{"kf13", "\x1b[25~"}, {"kf27", "\x1b[15^"}, {"kf21", "\x1b[23$"}};
   InputDecoder d;
-  d.AddKeyString("\x1b[25~", {0, 84, S});
-  EXPECT_EQ(Decode("\x1b[25~\x1b[26~", d), (std::vector<Out>{Ext(84, S), Ext(87, S)}));
+  for (const auto& r : rxvt) {
+    for (const TerminfoKey& k : TerminfoKeys()) {
+      if (std::string_view(k.capname) == r.cap) d.AddKeyString(r.spelling, k.key);
+    }
+  }
+  EXPECT_EQ(Decode("\x1b[25~\x1b[15^\x1b[23$", d),
+            (std::vector<Out>{Ext(86, S), Ext(98, C), Ext(135, S)}));
+}
+
+TEST(InputDecoderKeyStrings, AModifiedFunctionKeyTheTablesDoNotKnowIsAdded) {
+  InputDecoder d;
+  d.AddKeyString("\x1b[Y", {0, 84, S});  // the FreeBSD console's Shift-F1
+  EXPECT_EQ(Decode("\x1b[Y", d), std::vector<Out>{Ext(84, S)});
 }
 
 TEST(InputDecoderKeyStrings, ASpellingThatStartsAMouseReportWaitsForIt) {
