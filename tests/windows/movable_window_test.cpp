@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "input/key_input.h"
@@ -143,47 +144,64 @@ TEST_F(MovableWindowTest, StackedPopupsMovedByKeysAndMouseRestoreTheScreenExactl
   }
 }
 
+// The screen a window at r with the given image shows over the background: the image,
+// and the shadow two columns right and one row down, keeping the characters under it.
+std::vector<Cell> Expected(std::vector<Cell> screen, Rect r, const std::vector<Cell>& image) {
+  auto at = [&](int x, int y) -> Cell& { return screen[(y - 1) * 80 + x - 1]; };
+  const int w = r.x2 - r.x1 + 1;
+  for (int y = r.y1; y <= r.y2; ++y)
+    for (int x = r.x1; x <= r.x2; ++x) at(x, y) = image[(y - r.y1) * w + (x - r.x1)];
+  for (int y = r.y1 + 1; y <= std::min(r.y2 + 1, 25); ++y)
+    for (int x = (y == r.y2 + 1 ? r.x1 + 2 : r.x2 + 1); x <= std::min(r.x2 + 2, 80); ++x)
+      at(x, y).attr = 7;
+  return screen;
+}
+
 TEST_F(MovableWindowTest, KeyboardMoveCopiesTheImageAndRedrawsTheShadow) {
-  const std::vector<Cell> background = Cells(1, 1, 80, 25);
-  MovableWindow w;
-  w.SetBounds(10, 5, 40, 12, 1);
-  w.Draw();
-  Screen().WriteAt(3, 2, 0x1E, "kept text");
-  Screen().GotoXY(5, 3);
-  Screen().SetCursorShape(4, 7);
-  const std::vector<Cell> image = Cells(10, 5, 40, 12);
+  struct Case {
+    std::vector<KeyCode> keys;
+    Rect after;
+  };
+  const Case cases[] = {
+      {{kKeyRight, kKeyRight, kKeyRight, kKeyDown, kKeyEnter}, {13, 6, 43, 13}},
+      {{kKeyLeft, kKeyLeft, kKeyUp, kKeyLeft, kKeyUp, kKeyEnter}, {7, 3, 37, 10}},
+      {{kKeyDown, kKeyDown, kKeyRight, kKeyEsc}, {11, 7, 41, 14}},
+  };
+  for (const Case& c : cases) {
+    FillVaried();
+    const std::vector<Cell> background = Cells(1, 1, 80, 25);
+    MovableWindow w;
+    w.SetBounds(10, 5, 40, 12, 1);
+    w.Draw();
+    Screen().WriteAt(3, 2, 0x1E, "kept text");
+    Screen().GotoXY(5, 3);
+    Screen().SetCursorShape(4, 7);
+    const std::vector<Cell> image = Cells(10, 5, 40, 12);
 
-  m.Key(kKeyCtrlF5);
-  for (KeyCode k : {kKeyRight, kKeyRight, kKeyRight, kKeyDown, kKeyEnter}) m.Key(k);
-  EXPECT_EQ(NextCode(w), kKeyCtrlF5);
+    m.Key(kKeyCtrlF5);
+    for (KeyCode k : c.keys) m.Key(k);
+    EXPECT_EQ(NextCode(w), kKeyCtrlF5);
 
-  EXPECT_EQ(BoundsOf(w), (Rect{13, 6, 43, 13}));
-  EXPECT_EQ(Cells(13, 6, 43, 13), image);
-  // The old place shows the background again, the shadow is beside and below the new one.
-  for (int y = 5; y <= 12; ++y)
-    for (int x = 10; x <= 12; ++x) EXPECT_EQ(m.At(x, y), background[(y - 1) * 80 + x - 1]);
-  for (int x = 13; x <= 43; ++x) EXPECT_EQ(m.At(x, 5), background[4 * 80 + x - 1]);
-  for (int y = 7; y <= 13; ++y)
-    for (int x = 44; x <= 45; ++x)
-      EXPECT_EQ(m.At(x, y), (Cell{background[(y - 1) * 80 + x - 1].ch, 7}));
-  for (int x = 15; x <= 45; ++x) EXPECT_EQ(m.At(x, 14), (Cell{background[13 * 80 + x - 1].ch, 7}));
-  EXPECT_EQ(m.At(14, 14), background[13 * 80 + 13]);
+    const Rect r = c.after;
+    ASSERT_EQ(BoundsOf(w), r);
+    EXPECT_EQ(Cells(1, 1, 80, 25), Expected(background, r, image)) << m.Dump();
 
-  // The owner goes on writing in interior coordinates; the cursor moved with the window.
-  EXPECT_EQ(Screen().WhereX(), 5);
-  EXPECT_EQ(Screen().WhereY(), 3);
-  int column, row;
-  uint8_t start, end;
-  Sys().GetCursor(column, row, start, end);
-  EXPECT_EQ(column, 14 + 4);
-  EXPECT_EQ(row, 7 + 2);
-  EXPECT_EQ(Screen().CursorTop(), 4);
-  EXPECT_EQ(Screen().CursorBottom(), 7);
-  Screen().WriteAt(1, 1, 0x4F, "Z");
-  EXPECT_EQ(m.At(14, 7), (Cell{'Z', 0x4F}));
+    // The owner goes on writing in interior coordinates; the cursor moved with the window.
+    EXPECT_EQ(Screen().WhereX(), 5);
+    EXPECT_EQ(Screen().WhereY(), 3);
+    int column, row;
+    uint8_t start, end;
+    Sys().GetCursor(column, row, start, end);
+    EXPECT_EQ(column, r.x1 + 5);
+    EXPECT_EQ(row, r.y1 + 3);
+    EXPECT_EQ(start, 4);
+    EXPECT_EQ(end, 7);
+    Screen().WriteAt(1, 1, 0x4F, "Z");
+    EXPECT_EQ(m.At(r.x1 + 1, r.y1 + 1), (Cell{'Z', 0x4F}));
 
-  w.Remove();
-  EXPECT_EQ(Cells(1, 1, 80, 25), background);
+    w.Remove();
+    EXPECT_EQ(Cells(1, 1, 80, 25), background);
+  }
 }
 
 TEST_F(MovableWindowTest, DragFollowsThePointerAndTellsTheOwner) {
@@ -324,6 +342,29 @@ TEST_F(MovableWindowTest, MoveKeyOnAWindowNotDrawnDoesNothing) {
   EXPECT_EQ(code, kKeyCtrlF5);
   EXPECT_EQ(Capture(), before);
   EXPECT_TRUE(m.host.ScriptEmpty());
+}
+
+TEST(MovableWindowWithoutMouseTest, KeyboardMoveReachesTheLastRowOfA43RowScreen) {
+  test::ScriptedMachine m(43, DisplayProfile::VgaColour(), /*mouse=*/false);
+  StartDisplay();
+  StartKeyboard();
+  StartScreen();
+  StartWindows();
+  FillVaried();
+  const std::vector<Cell> background(Sys().TextBuffer(), Sys().TextBuffer() + 80 * 43);
+  MovableWindow w;
+  w.SetBounds(10, 35, 40, 42, 1);
+  w.Draw();
+  EXPECT_FALSE(Mouse().PointerVisible());
+  for (KeyCode k : {kKeyCtrlF5, kKeyDown, kKeyDown, kKeyEnter}) m.Key(k);
+  Keys().WaitForInput();
+  KeyCode code = Keys().LastCode();
+  int column = 1, row = 1;
+  w.HandleEvent(code, column, row);
+  EXPECT_EQ(code, kKeyCtrlF5);
+  EXPECT_EQ(BoundsOf(w), (Rect{10, 36, 40, 43}));
+  w.Remove();
+  EXPECT_EQ(std::vector<Cell>(Sys().TextBuffer(), Sys().TextBuffer() + 80 * 43), background);
 }
 
 TEST(TwoToneBeepTest, SoundsEightHundredThenSixHundredThenSilence) {
