@@ -1,0 +1,180 @@
+#include "app/setup_program.h"
+
+#include <gtest/gtest.h>
+
+#include "app/program_fixture.h"
+
+namespace zentrel {
+namespace {
+
+using test::DefaultFileBytes;
+using test::ProgramTest;
+
+// Rows of the main menu on a 25-row screen: the window spans rows 7 to 17, its title bar
+// rows 7 to 9, entry n on row 9 + n; its close square at column 29 of row 7.
+constexpr int kMenuEntryRow = 9;
+constexpr int kMenuTextColumn = 29;
+
+uint8_t MenuAttr(const ScriptedHost::Frame& f, int entry) {
+  return f.cells[static_cast<std::size_t>((kMenuEntryRow + entry - 1) * 80 + kMenuTextColumn - 1)].attr;
+}
+
+class SetupProgramTest : public ProgramTest {};
+
+TEST_F(SetupProgramTest, SaveWithoutAFileWritesTheDefaultsAndSaysGoodbye) {
+  m.Key(kKeyEnter);  // credit box
+  m.Key('Q');
+  m.Key(kKeyF10);
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(FileBytes(), DefaultFileBytes());
+  EXPECT_EQ(m.Text(1, 1, 15), "Exit from Setup");
+  EXPECT_EQ(m.Text(2), std::string(80, ' '));
+  EXPECT_EQ(m.platform.ConsoleText(), "Exit from Setup\n\n");
+}
+
+TEST_F(SetupProgramTest, EveryWayOutWithoutSavingCreatesNoFile) {
+  struct Case {
+    const char* name;
+    void (*answer)(test::ScriptedMachine&);
+  };
+  const Case cases[] = {
+      {"second button by hot key", [](test::ScriptedMachine& mm) { mm.Key('e'); }},
+      {"second button by Tab and Enter",
+       [](test::ScriptedMachine& mm) {
+         mm.Key(kKeyTab);
+         mm.Key(kKeyEnter);
+       }},
+      {"Esc", [](test::ScriptedMachine& mm) { mm.Key(kKeyEsc); }},
+      // The prompt spans columns 19 to 59 and rows 9 to 15: its close square is at (22, 9).
+      {"close icon", [](test::ScriptedMachine& mm) { mm.Click(22, 9); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::ScriptedMachine mm;
+    mm.gap_ms = 200;
+    StartToolkit();
+    ConfigRecord r;
+    mm.Key(kKeyEnter);
+    mm.Key('Q');
+    c.answer(mm);
+    int status = -1;
+    try {
+      RunSetupProgram(r);
+    } catch (const ScriptedExit& e) {
+      status = e.status;
+    } catch (const ScriptExhausted& e) {
+      ADD_FAILURE() << e.what() << "\n" << mm.Dump();
+    }
+    EXPECT_EQ(status, 0);
+    EXPECT_FALSE(mm.files.Exists("ZENTREL.CFG"));
+    EXPECT_EQ(mm.platform.ConsoleText(), "Exit from Setup\n\n");
+  }
+}
+
+TEST_F(SetupProgramTest, LoadAndSaveKeepsTheFileByteForByte) {
+  std::vector<uint8_t> bytes = DefaultFileBytes();
+  for (std::size_t i = 49 + 12; i < 84; ++i) bytes[i] = static_cast<uint8_t>(i);  // behind the name
+  bytes[300 - 10] = 0;
+  bytes.resize(300, 0xAA);  // a longer file is cut to the record
+  PutFile(bytes);
+  m.Key(kKeyEnter);
+  m.Key('Q');
+  m.Key('S');
+  EXPECT_EQ(Run(), 0);
+  bytes.resize(290);
+  EXPECT_EQ(FileBytes(), bytes);
+}
+
+TEST_F(SetupProgramTest, CorruptFileShowsTheErrorBoxFirstAndEndsWithStatusOne) {
+  const std::vector<uint8_t> hundred(100, 'x');
+  PutFile(hundred);
+  m.Key('o');
+  EXPECT_EQ(Run(), 1);
+  EXPECT_EQ(FileBytes(), hundred);
+  ASSERT_FALSE(m.host.KeptFrames().empty());
+  // The box over the cleared screen, before any credit box: columns 19-60, rows 8-15.
+  const auto* box = FrameWith(10, " ZENTREL.CFG corrupt! Please delete it. ", 20);
+  ASSERT_NE(box, nullptr) << m.Dump();
+  EXPECT_EQ(RowOf(*box, 11).substr(19, 26), "            Aborting Setup");
+  EXPECT_EQ(RowOf(*box, 1), std::string(80, ' '));
+  EXPECT_EQ(FrameWith(1, "Zentrel v3.04 Setup Program", 26), nullptr);
+  // After the box the cleared screen is back.
+  EXPECT_EQ(m.Text(9), std::string(80, ' '));
+}
+
+TEST_F(SetupProgramTest, CorruptFileBoxClosesOnEveryAnswer) {
+  const std::vector<uint8_t> hundred(100, 'x');
+  const uint16_t answers[] = {kKeyEnter, kKeyEsc, 'O'};
+  for (uint16_t key : answers) {
+    test::ScriptedMachine mm;
+    StartToolkit();
+    mm.files.files["ZENTREL.CFG"] = hundred;
+    mm.Key(key);
+    ConfigRecord r;
+    int status = -1;
+    try {
+      RunSetupProgram(r);
+    } catch (const ScriptedExit& e) {
+      status = e.status;
+    }
+    EXPECT_EQ(status, 1) << key;
+    EXPECT_EQ(mm.files.files["ZENTREL.CFG"], hundred);
+  }
+}
+
+TEST_F(SetupProgramTest, MainMenuHighlightsTheLastEntryAndEscKeepsTheProgramGoing) {
+  m.Key(kKeyEnter);
+  m.Key(kKeyDown);  // entry 3
+  m.Key(kKeyEsc);   // back out: the menu is drawn again with entry 2
+  m.Key(kKeyDown);
+  m.Key(kKeyDown);  // entry 4
+  m.Key(kKeyEnter);  // the errorlevels dialog; the menu comes back on entry 4
+  m.Key('Q');
+  m.Key(kKeyEsc);
+  EXPECT_EQ(Run(), 0);
+  const auto& frames = m.host.KeptFrames();
+  const uint8_t highlight = 0x4F;  // white on red
+  // Collect, for every frame that shows the menu, which entry is highlighted.
+  std::vector<int> highlighted;
+  for (const auto& f : frames) {
+    if (RowOf(f, 8).find("Zentrel v3.04 Setup Menu") == std::string::npos) continue;
+    for (int e = 2; e <= 7; ++e)
+      if (MenuAttr(f, e) == highlight) {
+        if (highlighted.empty() || highlighted.back() != e) highlighted.push_back(e);
+      }
+  }
+  const std::vector<int> expected = {2, 3, 2, 3, 4};
+  EXPECT_EQ(highlighted, expected);
+}
+
+TEST_F(SetupProgramTest, HotKeysOpenEntriesAtOnce) {
+  m.Key(kKeyEnter);
+  m.Key('e');  // errorlevels dialog at once
+  m.Key(kKeyEsc);
+  m.Key('q');
+  m.Key(kKeyEsc);
+  EXPECT_EQ(Run(), 0);
+  EXPECT_NE(FrameWith(4, " Errorlevels ", 44), nullptr);
+}
+
+TEST_F(SetupProgramTest, TheMenuCloseSquareActsLikeEsc) {
+  m.Key(kKeyEnter);
+  m.Click(29, 7);  // the close square of the menu's title bar
+  m.Key('Q');
+  m.Key(kKeyEsc);
+  EXPECT_EQ(Run(), 0);
+  EXPECT_FALSE(m.files.Exists("ZENTREL.CFG"));
+}
+
+TEST_F(SetupProgramTest, ASaveThatFailsReportsTheErrorAndEndsWithItsNumber) {
+  m.files.FailNext(MemoryFileSystem::Op::kWrite, 28);
+  m.Key(kKeyEnter);
+  m.Key('Q');
+  m.Key(kKeyF10);
+  EXPECT_EQ(Run(), 28);
+  EXPECT_FALSE(m.files.Exists("ZENTREL.CFG"));
+  EXPECT_EQ(m.platform.ConsoleText(), "Runtime error 28 at writing ZENTREL.CFG.\n");
+}
+
+}  // namespace
+}  // namespace zentrel
