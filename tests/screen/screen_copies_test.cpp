@@ -217,6 +217,43 @@ TEST(OffScreen, CreateScreenMakesAClearedBufferOfThatSize) {
   EXPECT_EQ(s.m.platform.MaxAvail(), free_before);
 }
 
+TEST(OffScreen, CreateScreenAgainGivesBackTheFirstBuffer) {
+  Started s;
+  const std::size_t free_before = s.m.platform.MaxAvail();
+  ScreenWriter w;
+  w.CreateScreen(20, 5, 7);
+  w.CreateScreen(40, 10, 7);
+  EXPECT_EQ(s.m.platform.MaxAvail(), free_before - 800);
+}
+
+TEST(OffScreen, SaveRectStepsByTheWritersOwnWidth) {
+  Started s;
+  ScreenWriter w;
+  w.CreateScreen(20, 5, 7);
+  w.WriteAt(3, 2, 0x1E, "ab");
+  w.WriteAt(3, 3, 0x1E, "cd");
+  std::vector<Cell> block(4);
+  w.SaveRect(3, 2, 4, 3, block.data());
+  EXPECT_EQ(block[0], (Cell{'a', 0x1E}));
+  EXPECT_EQ(block[1], (Cell{'b', 0x1E}));
+  EXPECT_EQ(block[2], (Cell{'c', 0x1E}));
+  EXPECT_EQ(block[3], (Cell{'d', 0x1E}));
+}
+
+TEST(CursorShape, AnOddCharacterHeightStillGivesScanLinesOfACell) {
+  DisplayProfile p = DisplayProfile::VgaColour();
+  p.character_height = 0;
+  Started s(25, p);
+  Screen().CursorUnderline();
+  EXPECT_LE(Screen().CursorBottom(), 15);
+  EXPECT_LE(Screen().CursorTop(), Screen().CursorBottom());
+  p.character_height = 32;
+  Started t(25, p);
+  Screen().CursorHalfBlock();
+  EXPECT_EQ(Screen().CursorTop(), 8);
+  EXPECT_EQ(Screen().CursorBottom(), 15);
+}
+
 TEST(OffScreen, CreateScreenWithoutEnoughMemoryEndsWithTheScreenError) {
   Started s;
   s.m.platform.SetFreeMemory(199);
