@@ -16,6 +16,8 @@ namespace zentrel {
 // Turns the bytes a terminal sends into PC keystrokes and mouse reports. Bytes go in with
 // the time they arrived; Next takes them out one event at a time. An Esc that may start a
 // sequence waits for its time to run out, so Next is called again at Deadline().
+// A byte belongs to a sequence only when it arrived in the sequence's time: an Esc and a
+// letter 60 ms after it are Esc and the letter, however late Next is called.
 // It never reads a file descriptor and never looks at a clock of its own.
 class InputDecoder {
  public:
@@ -29,8 +31,9 @@ class InputDecoder {
   // and the Linux console do not share.
   void AddKeyString(std::string_view bytes, KeyStroke key);
   // Characters >= 0x80: UTF-8 (default) decoded and mapped to code page 437 with
-  // UnicodeToCp437 (characters it has no code for are dropped), or, when false, single
-  // bytes read as ISO-8859-1 and mapped the same way.
+  // UnicodeToCp437 (characters it has no code for are dropped, and so are those whose
+  // code is below 32 or 127: typed, U+2190 would be Esc), or, when false, single bytes
+  // read as ISO-8859-1 and mapped the same way.
   void SetUtf8(bool utf8);
   // Mouse cells are clamped to columns 1..columns and rows 1..rows.
   void SetArea(int columns, int rows);
