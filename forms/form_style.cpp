@@ -18,15 +18,21 @@ FormStyle::FormStyle(bool colour) {
   }
 }
 
-void FormStyle::SetLabelColours(uint8_t a, uint8_t b, uint8_t c, uint8_t d) { label_ = {a, b, c, d}; }
+void FormStyle::SetLabelColours(uint8_t a, uint8_t b, uint8_t c, uint8_t d) {
+  label_ = {a, b, c, d};
+}
 void FormStyle::SetButtonColours(uint8_t a, uint8_t b, uint8_t c, uint8_t d) {
   button_ = {a, b, c, d};
 }
 void FormStyle::SetCheckBoxColours(uint8_t a, uint8_t b, uint8_t c, uint8_t d) {
   check_box_ = {a, b, c, d};
 }
-void FormStyle::SetSpareColours(uint8_t a, uint8_t b, uint8_t c, uint8_t d) { spare_ = {a, b, c, d}; }
-void FormStyle::SetFieldColours(uint8_t a, uint8_t b, uint8_t c, uint8_t d) { field_ = {a, b, c, d}; }
+void FormStyle::SetSpareColours(uint8_t a, uint8_t b, uint8_t c, uint8_t d) {
+  spare_ = {a, b, c, d};
+}
+void FormStyle::SetFieldColours(uint8_t a, uint8_t b, uint8_t c, uint8_t d) {
+  field_ = {a, b, c, d};
+}
 
 uint8_t FormStyle::FieldColour(int n) const {
   return n >= 1 && n <= 4 ? field_[static_cast<std::size_t>(n - 1)] : 0;

@@ -30,7 +30,7 @@ class FormRun : public test::FormBaseTest {
       form.Add(fields[i]);
     }
   }
-  void Keys(std::initializer_list<KeyCode> codes) {
+  void Press(std::initializer_list<KeyCode> codes) {
     for (KeyCode c : codes) m.Key(c);
   }
   int CurrentField() const {
@@ -95,7 +95,7 @@ TEST_F(FormRun, RunStartsOnTheFirstFieldAndDrawsEveryItem) {
   StubField inactive(40, 11);
   inactive.SetSelectable(false);
   form.Add(inactive);
-  Keys({kKeyEsc});
+  Press({kKeyEsc});
   EXPECT_EQ(form.Run(), kFormEscape);
   EXPECT_EQ(fields[0].enters, (std::vector<ItemEvent>{{0, 0, 0}}));
   // Esc does not leave the field, so it still shows focused.
@@ -129,9 +129,9 @@ TEST_F(FormRun, MovingCallsLeaveTwiceAndEscapeNever) {
 
 TEST_F(FormRun, RefusedLeaveKeepsTheFocusUntilEscape) {
   fields[0].refuse_leave = true;
-  Keys({kKeyTab});
+  Press({kKeyTab});
   m.Click(40, 7);
-  Keys({kKeyF10, kKeyShiftTab, kKeyEsc});
+  Press({kKeyF10, kKeyShiftTab, kKeyEsc});
   EXPECT_EQ(form.Run(), kFormEscape);
   EXPECT_EQ(CurrentField(), 0);
   EXPECT_EQ(fields[0].leave_calls, 4);  // once for each of Tab, the click, F10, Shift-Tab
@@ -169,7 +169,7 @@ TEST_F(FormRun, ClicksOnFieldsAndLabelsMoveTheFocus) {
 
 TEST_F(FormRun, ClickOnTheCurrentFieldGoesToIt) {
   m.Click(41, 5);
-  Keys({kKeyEsc});
+  Press({kKeyEsc});
   form.Run();
   EXPECT_EQ(fields[0].keys, (std::vector<ItemEvent>{{kLeftClick, 41, 5}}));
   EXPECT_EQ(fields[0].leave_calls, 0);
@@ -200,11 +200,11 @@ TEST_F(FormRun, HotKeysMatchInUpperAndLowerCase) {
 }
 
 TEST_F(FormRun, SecondRunStartsOnTheFieldThatWasCurrent) {
-  Keys({kKeyTab, kKeyF10});
+  Press({kKeyTab, kKeyF10});
   EXPECT_EQ(form.Run(), kFormFinish);
   EXPECT_EQ(CurrentField(), 1);
   fields[1].enters.clear();
-  Keys({kKeyTab, kKeyF10});
+  Press({kKeyTab, kKeyF10});
   EXPECT_EQ(form.Run(), kFormFinish);
   EXPECT_EQ(fields[1].enters.front(), (ItemEvent{0, 0, 0}));
   EXPECT_EQ(CurrentField(), 2);
@@ -214,7 +214,7 @@ TEST_F(FormRun, KeyItemIsNeverFoundByAClick) {
   KeyItem outcome(kKeyF2, 9);
   form.Add(outcome);
   m.Click(1, 1);
-  Keys({kKeyF2});
+  Press({kKeyF2});
   EXPECT_EQ(form.Run(), 9);
   EXPECT_EQ(CurrentField(), 0);
   EXPECT_EQ(fields[0].leave_calls, 2);  // before the key item answers, and at the end
@@ -223,7 +223,7 @@ TEST_F(FormRun, KeyItemIsNeverFoundByAClick) {
 TEST_F(FormRun, KeyItemForEscapeEndsWithoutLeaving) {
   KeyItem quit('Q', kFormEscape);
   form.Add(quit);
-  Keys({'q'});
+  Press({'q'});
   EXPECT_EQ(form.Run(), kFormEscape);
   EXPECT_EQ(fields[0].leave_calls, 0);
 }
@@ -231,7 +231,7 @@ TEST_F(FormRun, KeyItemForEscapeEndsWithoutLeaving) {
 TEST_F(FormRun, HelpKeyCallsTheHelpHookAndTheRunGoesOn) {
   KeyItem help(kKeyF1, kFormHelp);
   form.Add(help);
-  Keys({kKeyF1, kKeyEsc});
+  Press({kKeyF1, kKeyEsc});
   EXPECT_EQ(form.Run(), kFormEscape);
   ASSERT_FALSE(m.host.Tones().empty());
   EXPECT_EQ(m.host.Tones().front().hz, 2000u);
@@ -241,7 +241,7 @@ TEST_F(FormRun, HelpKeyCallsTheHelpHookAndTheRunGoesOn) {
 TEST_F(FormRun, FieldAnswersMoveTheFocusAndEndTheRun) {
   fields[0].answers = {{'n', kFormNext}, {'p', kFormPrevious}};
   fields[2].answers = {{'z', 12}};
-  Keys({'p', 'z'});
+  Press({'p', 'z'});
   EXPECT_EQ(form.Run(), 12);
   EXPECT_EQ(CurrentField(), 2);
   EXPECT_EQ(fields[2].enters.back().code, 'p');
@@ -255,13 +255,13 @@ TEST_F(FormRun, RunShowsThePointerAndHidesItAgain) {
     visible_in_run = Mouse().PointerVisible();
     return kFormNothing;
   };
-  Keys({kKeyEsc});
+  Press({kKeyEsc});
   form.Run();
   EXPECT_TRUE(visible_in_run);
   EXPECT_FALSE(Mouse().PointerVisible());
 
   Mouse().ShowPointer();
-  Keys({kKeyEsc});
+  Press({kKeyEsc});
   form.Run();
   EXPECT_TRUE(Mouse().PointerVisible());
 }
@@ -269,7 +269,7 @@ TEST_F(FormRun, RunShowsThePointerAndHidesItAgain) {
 TEST_F(FormRun, FlagsAreClearedWhenARunEnds) {
   KeyItem quit('Q', kFormEscape);
   form.Add(quit);
-  Keys({'Q'});
+  Press({'Q'});
   form.Run();
   EXPECT_FALSE(EscapeRequested());
   EXPECT_FALSE(HelpRequested());
@@ -278,7 +278,8 @@ TEST_F(FormRun, FlagsAreClearedWhenARunEnds) {
 // Items that take part in the message exchange and keep a log of it.
 class Talker : public StubField {
  public:
-  Talker(int row, std::vector<std::string>& log, char name) : StubField(1, row), log_(log), name_(name) {}
+  Talker(int row, std::vector<std::string>& log, char name)
+      : StubField(1, row), log_(log), name_(name) {}
   void GetMessage(FormMessage& message) override { message.words = send; }
   void ReceiveMessage(FormMessage& message, FormMessage& reply) override {
     log_.push_back(std::string(1, name_) + " got " + std::to_string(message.words[1]));
