@@ -148,7 +148,10 @@ std::string OutputWriter::MoveBytes(const TerminalPen& pen, int row, int column,
     std::string hpa = caps_.hpa ? caps_.hpa(column) : cr;
     horizontal = hpa.size() < cr.size() ? hpa : cr;
   }
-  std::string relative = vertical + horizontal;
+  // A carriage return goes first, as "CR LF" reads.
+  std::string relative = horizontal.rfind(caps_.cr, 0) == 0
+                             ? caps_.cr + vertical + horizontal.substr(caps_.cr.size())
+                             : vertical + horizontal;
   return relative.size() < best.size() ? relative : best;
 }
 
@@ -212,6 +215,24 @@ std::string OutputWriter::RunBytes(const Cell& cell, int count) const {
   return written;
 }
 
+// Rewrites the unchanged cells between the pen and `column` on its row when that is
+// cheaper than moving over them: "X" then "Y" two cells on over a blank is "X Y".
+void OutputWriter::FillUpTo(const Cell* row_cells, int row, int column) {
+  TerminalPen& pen = state_.pen;
+  if (pen.row != row || pen.column < 0 || pen.column >= column) return;
+  std::string move = MoveBytes(pen, row, column, true);
+  if (column - pen.column > static_cast<int>(move.size())) return;
+  TerminalPen moved = pen;
+  moved.column = column;
+  std::string by_move = move;
+  PutCell(moved, by_move, row_cells[column]);
+  TerminalPen filled = pen;
+  std::string by_fill;
+  for (int x = pen.column; x <= column; ++x) PutCell(filled, by_fill, row_cells[x]);
+  if (by_fill.size() > by_move.size()) return;
+  for (int x = pen.column; x < column;) PutCell(pen, out_, row_cells[x++]);
+}
+
 void OutputWriter::DrawRow(const Cell* row_cells, int row, const std::vector<bool>& changed) {
   TerminalPen& pen = state_.pen;
   int columns = state_.columns;
@@ -226,6 +247,7 @@ void OutputWriter::DrawRow(const Cell* row_cells, int row, const std::vector<boo
   CellLook* shown = &state_.cells[static_cast<std::size_t>(row * columns)];
   int x = next_changed(0);
   while (x >= 0) {
+    FillUpTo(row_cells, row, x);
     // The run of cells that look like this one, up to the last of them that changed.
     const Cell& cell = row_cells[x];
     CellLook look = LookOf(cell);
@@ -259,23 +281,6 @@ void OutputWriter::DrawRow(const Cell* row_cells, int row, const std::vector<boo
     }
     for (int y = x; y < end; ++y) shown[y] = look;
     if (following < 0) break;
-    // Rewrite the unchanged cells in between when that is cheaper than moving over them.
-    if (pen.row == row && pen.column == end && following > end) {
-      std::string move = MoveBytes(pen, row, following, true);
-      if (following - end <= static_cast<int>(move.size())) {
-        TerminalPen moved = pen;
-        moved.row = row;
-        moved.column = following;
-        std::string by_move = move;
-        PutCell(moved, by_move, row_cells[following]);
-        TerminalPen filled = pen;
-        std::string by_fill;
-        for (int y = end; y <= following; ++y) PutCell(filled, by_fill, row_cells[y]);
-        if (by_fill.size() <= by_move.size()) {
-          for (int y = end; y < following; ++y) PutCell(pen, out_, row_cells[y]);
-        }
-      }
-    }
     x = following;
   }
 }

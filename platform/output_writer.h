@@ -86,6 +86,7 @@ class OutputWriter {
   void Advance(TerminalPen& pen, int count) const;
   bool UseErase(const Cell& cell, int count, bool next_follows) const;
   std::string RunBytes(const Cell& cell, int count) const;
+  void FillUpTo(const Cell* row_cells, int row, int column);
   void DrawRow(const Cell* row_cells, int row, const std::vector<bool>& changed);
   void PlaceCursor(const CursorState& cursor);
 
