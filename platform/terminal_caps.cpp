@@ -242,8 +242,7 @@ void AddFamilyCapabilities(TerminalCaps& c) {
   bool screen = StartsWith(t, "screen");
   bool rxvt = StartsWith(t, "rxvt");
   bool linux_console = t == "linux" || StartsWith(t, "linux-");
-  bool mono = t.find("mono") != std::string::npos;
-  if (c.cursor_block.empty() && (xterm_like || tmux || screen || rxvt) && !mono) {
+  if (c.cursor_block.empty() && (xterm_like || tmux || screen || rxvt)) {
     // DECSCUSR: 2 steady block, 4 steady underline.
     c.cursor_block = "\x1b[2 q";
     c.cursor_underline = "\x1b[4 q";
