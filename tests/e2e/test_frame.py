@@ -1,0 +1,174 @@
+"""The real terminal backend in tmux: a known frame comes back cell by cell with its
+colours, and every way the program ends or stops gives the shell its terminal back."""
+
+import os
+import re
+import signal
+import sys
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import tmux_harness as h  # noqa: E402
+
+PROBE = os.environ.get("ZENTREL_FRAME_PROBE", "")
+
+
+def model_screen(rows=25):
+    """What frame_probe draws: rows of (code page 437 byte, attribute)."""
+    screen = [[(0xB1, 0x17) for _ in range(80)] for _ in range(rows)]
+
+    def put(column, row, text, attr):
+        for i, ch in enumerate(text):
+            code = ch if isinstance(ch, int) else ord(ch)
+            screen[row - 1][column - 1 + i] = (code, attr)
+
+    def fill(x1, y1, x2, y2, code, attr):
+        for row in range(y1, y2 + 1):
+            put(x1, row, [code] * (x2 - x1 + 1), attr)
+
+    def frame(x1, y1, x2, y2, double, attr):
+        tl, hz, tr, vt, bl, br = (0xC9, 0xCD, 0xBB, 0xBA, 0xC8, 0xBC) if double else \
+                                 (0xDA, 0xC4, 0xBF, 0xB3, 0xC0, 0xD9)
+        fill(x1, y1, x2, y2, 32, attr)
+        fill(x1 + 1, y1, x2 - 1, y1, hz, attr)
+        fill(x1 + 1, y2, x2 - 1, y2, hz, attr)
+        fill(x1, y1 + 1, x1, y2 - 1, vt, attr)
+        fill(x2, y1 + 1, x2, y2 - 1, vt, attr)
+        put(x1, y1, [tl], attr)
+        put(x2, y1, [tr], attr)
+        put(x1, y2, [bl], attr)
+        put(x2, y2, [br], attr)
+
+    frame(5, 3, 60, 12, True, 0x1F)
+    put(8, 5, "Zentrel frame probe", 0x1E)
+    put(8, 7, "Red on grey", 0x74)
+    put(8, 8, "Bright green on black", 0x0A)
+    put(8, 9, "Black on cyan", 0x30)
+    frame(10, 15, 30, 18, False, 0x4F)
+    put(12, 16, "Single", 0x4E)
+    put(1, rows, "Press a key", 0x70)
+    return screen
+
+
+def glyph(code):
+    return bytes([code]).decode("cp437") if code >= 0x80 else chr(code)
+
+
+def probe_pid(pane):
+    """The probe: the last descendant of the pane's shell."""
+    pid = pane.info("pane_pid")
+    while True:
+        with open("/proc/%s/task/%s/children" % (pid, pid)) as f:
+            children = f.read().split()
+        if not children:
+            return int(pid)
+        pid = children[0]
+
+
+@unittest.skipUnless(PROBE and os.access(PROBE, os.X_OK), "frame_probe is not built")
+class FrameProbeTest(unittest.TestCase):
+    def setUp(self):
+        self.dir = h.temporary_directory()
+        self.pane = h.shell_pane(cwd=self.dir.name)
+        self.addCleanup(self.dir.cleanup)
+        self.addCleanup(self.pane.close)
+        # The terminal settings before, the probe, its status, and whether they came back;
+        # the shell catches Ctrl-C and Ctrl-\ for itself so that it goes on after them.
+        self.pane.send_text("sh -c 'trap : INT QUIT; stty -g > before; %s; echo status=$?; "
+                            "stty -g > after; cmp -s before after && echo TTY-\"SAME\" || "
+                            "echo TTY-\"CHANGED\"'" % PROBE)
+        self.pane.send_keys("Enter")
+        self.pane.wait_for("Press a key")
+        self.pane.wait_until(lambda: self.pane.info("mouse_sgr_flag") == "1", "the probe's modes")
+
+    def assert_shell_has_its_terminal(self, status):
+        screen = self.pane.wait_for(r"TTY-(SAME|CHANGED)")
+        self.assertIn("status=%d" % status, screen)
+        self.assertIn("TTY-SAME", screen, "the terminal settings came back")
+        for flag in ("alternate_on", "mouse_standard_flag", "mouse_button_flag", "mouse_sgr_flag",
+                     "mouse_any_flag", "keypad_flag"):
+            self.assertEqual(self.pane.info(flag), "0", flag)
+        self.assertEqual(self.pane.info("cursor_flag"), "1", "the cursor is shown")
+        # Echo and line editing are on again: typed text shows, and a line is read whole.
+        self.pane.send_text("read -r line; echo got:$line")
+        self.pane.send_keys("Enter")
+        time.sleep(0.2)
+        self.pane.send_text("hello there")
+        screen = self.pane.wait_for(r"(?m)^hello there$")
+        self.pane.send_keys("Enter")
+        self.pane.wait_for(r"(?m)^got:hello there$")
+
+    def test_frame_comes_back_with_its_colours_and_the_shell_gets_its_terminal(self):
+        self.assertEqual(self.pane.info("alternate_on"), "1")
+        self.assertEqual(self.pane.info("keypad_flag"), "1")
+        self.assertEqual(self.pane.info("mouse_button_flag"), "1")
+        self.assertEqual(self.pane.info("mouse_all_flag"), "0", "no all-motion reports")
+        cells = self.pane.cells()
+        model = model_screen()
+        for row in range(25):
+            for column in range(80):
+                code, attr = model[row][column]
+                ch, style = cells[row][column]
+                where = "column %d, row %d (%r, attribute %02X): saw %r %r" % (
+                    column + 1, row + 1, glyph(code), attr, ch, style)
+                self.assertEqual(ch, glyph(code), where)
+                fg, bg = style.shown()
+                want_fg, want_bg = h.expected_colours(attr)
+                self.assertTrue(h.same_colour(bg, want_bg, 0), where)
+                if code != 32:
+                    self.assertTrue(h.same_colour(fg, want_fg, 7), where)
+        self.assertEqual((self.pane.info("cursor_x"), self.pane.info("cursor_y")), ("11", "16"))
+
+        self.pane.send_keys("x")
+        screen = self.pane.wait_for(r"Probe done 120 0")
+        self.assert_shell_has_its_terminal(0)
+        self.assertRegex(screen, r"(?m)^Probe done 120 0$", "the console text is left in the shell")
+
+    def test_waiting_for_a_key_sleeps_without_waking_up(self):
+        pid = probe_pid(self.pane)
+
+        def switches():
+            with open("/proc/%d/status" % pid) as f:
+                fields = dict(line.split(":", 1) for line in f if ":" in line)
+            return int(fields["voluntary_ctxt_switches"]) + int(fields["nonvoluntary_ctxt_switches"])
+
+        before = switches()
+        time.sleep(1.0)  # real time: the probe must not wake up in it
+        self.assertLessEqual(switches() - before, 1)
+
+    def test_ctrl_c_ends_the_program_with_the_terminal_restored(self):
+        self.pane.send_keys("C-c")
+        self.assert_shell_has_its_terminal(128 + signal.SIGINT)
+
+    def test_ctrl_backslash_ends_the_program_with_the_terminal_restored(self):
+        self.pane.send_keys("C-\\")
+        self.assert_shell_has_its_terminal(128 + signal.SIGQUIT)
+
+    def test_terminate_hang_up_and_crashes_restore_the_terminal(self):
+        # One signal per pane; the first is the one set up already.
+        for n, sig in enumerate((signal.SIGTERM, signal.SIGHUP, signal.SIGSEGV, signal.SIGABRT)):
+            with self.subTest(signal=sig.name):
+                if n > 0:
+                    self.pane.close()
+                    self.setUp()
+                os.kill(probe_pid(self.pane), sig)
+                self.assert_shell_has_its_terminal(128 + sig)
+
+    def test_ctrl_z_gives_the_terminal_back_and_fg_repaints(self):
+        self.pane.send_keys("C-z")
+        self.pane.wait_until(lambda: self.pane.info("alternate_on") == "0", "the stop")
+        self.pane.wait_for(r"Stopped")  # the shell reads lines again
+        self.assertEqual(self.pane.info("mouse_button_flag"), "0")
+        self.pane.send_text("fg")
+        self.pane.send_keys("Enter")
+        self.pane.wait_until(lambda: self.pane.info("alternate_on") == "1", "the modes again")
+        self.pane.wait_for("Zentrel frame probe")
+        self.pane.wait_for("Press a key")
+        self.assertEqual(self.pane.info("mouse_sgr_flag"), "1")
+        self.pane.send_keys("Enter")
+        self.pane.wait_for(r"Probe done 13 0")
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)

@@ -1,0 +1,233 @@
+"""Runs programs in a tmux pane of a private, detached tmux server, as a user at a terminal
+would: start a command, send keys, read the screen back (text and colours), wait for text.
+
+Needs only tmux and the Python standard library; works with no terminal attached.
+"""
+
+import os
+import re
+import shlex
+import subprocess
+import tempfile
+import time
+
+
+class TmuxError(Exception):
+    pass
+
+
+def _terminal_type():
+    """tmux-256color when this system's terminfo knows it, else screen."""
+    ok = subprocess.run(["infocmp", "tmux-256color"], stdout=subprocess.DEVNULL,
+                        stderr=subprocess.DEVNULL).returncode == 0
+    return "tmux-256color" if ok else "screen"
+
+
+class Pane:
+    """One tmux session with one pane of the given size, on a server of its own."""
+
+    def __init__(self, command, width=80, height=25, env=None, cwd=None):
+        self.socket = "zentrel-e2e-%d-%d" % (os.getpid(), id(self))
+        self.width, self.height = width, height
+        self.term = _terminal_type()
+        self.name = "e2e"
+        environment = {"LANG": "C.UTF-8", "LC_ALL": "C.UTF-8"}
+        environment.update(env or {})
+        exports = " ".join("%s=%s" % (k, shlex.quote(v)) for k, v in environment.items())
+        shell_command = "cd %s && exec env %s %s" % (
+            shlex.quote(cwd or os.getcwd()), exports, command)
+        # One tmux call, so that the options are there before the pane starts: its TERM,
+        # no status line (the pane gets all the rows), and a pane that stays after its
+        # command ends, so that its last screen and exit status can be read.
+        self._tmux("-f", "/dev/null", "start-server", ";",
+                   "set-option", "-g", "default-terminal", self.term, ";",
+                   "set-option", "-g", "status", "off", ";",
+                   "set-option", "-wg", "remain-on-exit", "on", ";",
+                   "new-session", "-d", "-s", self.name, "-x", str(width), "-y", str(height),
+                   shell_command)
+
+    # --- tmux ---
+    def _tmux(self, *args, check=True):
+        result = subprocess.run(["tmux", "-u", "-L", self.socket] + list(args),
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        if check and result.returncode != 0:
+            raise TmuxError("tmux %s: %s" % (" ".join(args), result.stderr.strip()))
+        return result.stdout
+
+    def close(self):
+        self._tmux("kill-server", check=False)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+    # --- Input ---
+    def send_keys(self, *keys):
+        """Keys by tmux name (Enter, Escape, Up, F1, C-c, M-x) or as text."""
+        self._tmux("send-keys", "-t", self.name, *keys)
+
+    def send_text(self, text):
+        """Text typed literally, byte for byte."""
+        self._tmux("send-keys", "-t", self.name, "-l", text)
+
+    # --- Output ---
+    def capture(self):
+        """The screen as text, one line per row (trailing blanks cut)."""
+        return self._tmux("capture-pane", "-p", "-t", self.name).split("\n")[: self.height]
+
+    def capture_escapes(self):
+        """The screen with its SGR escape sequences (capture-pane -e)."""
+        return self._tmux("capture-pane", "-p", "-e", "-N", "-t", self.name)
+
+    def cells(self):
+        """The screen as rows of (character, Style)."""
+        return parse_sgr_screen(self.capture_escapes(), self.width, self.height)
+
+    def info(self, name):
+        """A tmux format variable of the pane, such as alternate_on or mouse_sgr_flag."""
+        return self._tmux("display-message", "-p", "-t", self.name, "#{%s}" % name).strip()
+
+    def dead(self):
+        return self.info("pane_dead") == "1"
+
+    def exit_status(self):
+        return int(self.info("pane_dead_status"))
+
+    def wait_for(self, pattern, timeout=10.0):
+        """Waits until the screen text matches the regular expression; answers the screen."""
+        regex = re.compile(pattern)
+        deadline = time.monotonic() + timeout
+        while True:
+            screen = "\n".join(self.capture())
+            if regex.search(screen):
+                return screen
+            if time.monotonic() > deadline:
+                raise TmuxError("timed out waiting for %r; the screen shows:\n%s" % (pattern, screen))
+            time.sleep(0.05)
+
+    def wait_until(self, predicate, what, timeout=10.0):
+        deadline = time.monotonic() + timeout
+        while not predicate():
+            if time.monotonic() > deadline:
+                raise TmuxError("timed out waiting for " + what)
+            time.sleep(0.05)
+
+
+class Style:
+    """The colours of a cell as palette indexes (None: the terminal's default) and bold."""
+
+    def __init__(self):
+        self.fg = None
+        self.bg = None
+        self.bold = False
+        self.reverse = False
+
+    def copy(self):
+        s = Style()
+        s.fg, s.bg, s.bold, s.reverse = self.fg, self.bg, self.bold, self.reverse
+        return s
+
+    def shown(self):
+        """(fg, bg) as seen: reverse video swapped, bold with a dark colour brightened."""
+        fg, bg = self.fg, self.bg
+        if self.bold and fg is not None and fg < 8:
+            fg += 8
+        if self.reverse:
+            fg, bg = (bg if bg is not None else 0), (fg if fg is not None else 7)
+        return fg, bg
+
+    def __repr__(self):
+        return "Style(fg=%r, bg=%r, bold=%r, reverse=%r)" % (self.fg, self.bg, self.bold, self.reverse)
+
+
+def _apply_sgr(style, params):
+    codes = [int(p) if p else 0 for p in params.replace(":", ";").split(";")] if params else [0]
+    i = 0
+    while i < len(codes):
+        c = codes[i]
+        if c == 0:
+            style.fg, style.bg, style.bold, style.reverse = None, None, False, False
+        elif c == 1:
+            style.bold = True
+        elif c == 22:
+            style.bold = False
+        elif c == 7:
+            style.reverse = True
+        elif c == 27:
+            style.reverse = False
+        elif 30 <= c <= 37:
+            style.fg = c - 30
+        elif 90 <= c <= 97:
+            style.fg = c - 90 + 8
+        elif c == 39:
+            style.fg = None
+        elif 40 <= c <= 47:
+            style.bg = c - 40
+        elif 100 <= c <= 107:
+            style.bg = c - 100 + 8
+        elif c == 49:
+            style.bg = None
+        elif c in (38, 48) and i + 2 < len(codes) and codes[i + 1] == 5:
+            if c == 38:
+                style.fg = codes[i + 2]
+            else:
+                style.bg = codes[i + 2]
+            i += 2
+        i += 1
+
+
+_ESCAPE = re.compile(r"\x1b\[([0-9;:]*)m|\x1b[()][0-9A-Za-z]|\x1b\[[0-9;?]*[A-Za-ln-z]")
+
+
+def parse_sgr_screen(text, width, height):
+    """Rows of (character, Style) from capture-pane -e output."""
+    rows = []
+    style = Style()
+    for line in text.split("\n")[:height]:
+        row = []
+        pos = 0
+        for m in _ESCAPE.finditer(line):
+            for ch in line[pos:m.start()]:
+                row.append((ch, style.copy()))
+            if m.group(0).endswith("m") and m.group(0).startswith("\x1b["):
+                _apply_sgr(style, m.group(1))
+            pos = m.end()
+        for ch in line[pos:]:
+            row.append((ch, style.copy()))
+        while len(row) < width:
+            row.append((" ", Style()))
+        rows.append(row[:width])
+    while len(rows) < height:
+        rows.append([(" ", Style())] * width)
+    return rows
+
+
+# The PC's colour numbers (blue 1, red 4) on the terminal's palette (red 1, blue 4).
+PC_TO_ANSI = [0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15]
+
+
+def expected_colours(attr):
+    """(fg, bg) palette indexes that a PC attribute byte shows as."""
+    return PC_TO_ANSI[attr & 0x0F], PC_TO_ANSI[(attr >> 4) & 0x07]
+
+
+def same_colour(seen, wanted, default):
+    """A default colour (None) counts as the terminal's own default index."""
+    return (default if seen is None else seen) == wanted
+
+
+def shell_pane(width=80, height=25, env=None, cwd=None):
+    """A pane running a plain POSIX shell with a known prompt, ready for commands."""
+    prompt = "E2E$ "
+    env = dict(env or {})
+    env["PS1"] = prompt
+    env["ENV"] = "/dev/null"
+    pane = Pane("sh", width, height, env=env, cwd=cwd)
+    pane.wait_for(re.escape(prompt.strip()))
+    return pane
+
+
+def temporary_directory():
+    return tempfile.TemporaryDirectory(prefix="zentrel-e2e-")
