@@ -137,6 +137,18 @@ class FrameProbeTest(unittest.TestCase):
         time.sleep(1.0)  # real time: the probe must not wake up in it
         self.assertLessEqual(switches() - before, 1)
 
+    def test_a_resize_repaints_what_fits_and_then_everything(self):
+        self.pane.resize(70, 20)
+        screen = self.pane.wait_for("Zentrel frame probe")
+        self.assertNotIn("Press a key", screen, "row 25 does not fit")
+        self.pane.resize(80, 25)
+        self.pane.wait_for("Press a key")
+        cells = self.pane.cells()
+        model = model_screen()
+        for row in range(25):
+            self.assertEqual("".join(ch for ch, _ in cells[row]),
+                             "".join(glyph(code) for code, _ in model[row]), "row %d" % (row + 1))
+
     def test_ctrl_c_ends_the_program_with_the_terminal_restored(self):
         self.pane.send_keys("C-c")
         self.assert_shell_has_its_terminal(128 + signal.SIGINT)

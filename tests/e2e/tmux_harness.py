@@ -63,6 +63,11 @@ class Pane:
     def __exit__(self, *exc):
         self.close()
 
+    def resize(self, width, height):
+        """Gives the pane a new size, as a user dragging the terminal window would."""
+        self.width, self.height = width, height
+        self._tmux("resize-window", "-t", self.name, "-x", str(width), "-y", str(height))
+
     # --- Input ---
     def send_keys(self, *keys):
         """Keys by tmux name (Enter, Escape, Up, F1, C-c, M-x) or as text."""
