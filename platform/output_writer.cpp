@@ -77,6 +77,14 @@ SgrState OutputWriter::Target(const TerminalPen& pen, const CellLook& look) cons
   return s;
 }
 
+// Colours are always explicit: a blank drawn while the pen still has the terminal's
+// default foreground (at the start of a frame) takes its own, which a block cursor shows.
+SgrState OutputWriter::TargetFor(const TerminalPen& pen, const Cell& cell) const {
+  SgrState s = Target(pen, LookOf(cell));
+  if (s.fg < 0) s.fg = rendition_[cell.attr].fg;
+  return s;
+}
+
 // --- Cursor motion ------------------------------------------------------------------
 
 // The cheapest way along a row from a known column.
@@ -180,8 +188,9 @@ void OutputWriter::Advance(TerminalPen& pen, int count) const {
 
 void OutputWriter::PutCell(TerminalPen& pen, std::string& out, const Cell& cell) const {
   const TerminalGlyph& g = glyphs_[cell.ch].sent;
-  out += SgrChange(pen.sgr, Target(pen, LookOf(cell)), codes_);
-  pen.sgr = Target(pen, LookOf(cell));
+  SgrState s = TargetFor(pen, cell);
+  out += SgrChange(pen.sgr, s, codes_);
+  pen.sgr = s;
   if (g.line_drawing != pen.line_drawing) {
     out += g.line_drawing ? caps_.smacs : caps_.rmacs;
     pen.line_drawing = g.line_drawing;
@@ -267,7 +276,7 @@ void OutputWriter::DrawRow(const Cell* row_cells, int row, const std::vector<boo
     }
     if (UseErase(cell, count, following == end)) {
       MoveTo(pen, out_, row, x, false);
-      SgrState s = Target(pen, look);
+      SgrState s = TargetFor(pen, cell);
       out_ += SgrChange(pen.sgr, s, codes_);
       pen.sgr = s;
       out_ += caps_.ech(count);

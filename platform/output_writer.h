@@ -81,6 +81,7 @@ class OutputWriter {
   std::string Vertical(int from, int to) const;
   void MoveTo(TerminalPen& pen, std::string& out, int row, int column, bool for_glyph) const;
   SgrState Target(const TerminalPen& pen, const CellLook& look) const;
+  SgrState TargetFor(const TerminalPen& pen, const Cell& cell) const;
   // Writes one cell (rendition, character set, glyph) at the pen, which is where it goes.
   void PutCell(TerminalPen& pen, std::string& out, const Cell& cell) const;
   void Advance(TerminalPen& pen, int count) const;

@@ -95,22 +95,24 @@ void ExpectShows(const VtermScreen& vt, const Screen& s, const TerminalCaps& cap
                          : g.line_drawing ? DecGraphics(LineDrawingLetter(cell.ch))
                                           : g.bytes;
       SgrState want = AttributeToSgr(cell.attr, caps.colours);
-      std::string where = "cell (" + std::to_string(column) + "," + std::to_string(row) +
-                          ") code " + std::to_string(cell.ch) + " attribute " +
-                          std::to_string(cell.attr) + " after " + Escaped(bytes.substr(0, 300));
-      ASSERT_EQ(vt.CellText(column, row), text) << where << "\n" << vt.Dump();
+      auto where = [&] {
+        return "cell (" + std::to_string(column) + "," + std::to_string(row) + ") code " +
+               std::to_string(cell.ch) + " attribute " + std::to_string(cell.attr) +
+               " after " + Escaped(bytes.substr(0, 300));
+      };
+      ASSERT_EQ(vt.CellText(column, row), text) << where() << "\n" << vt.Dump();
       bool blank = text == " " && !want.underline;
       if (!blank || want.reverse) {
-        ASSERT_EQ(vt.Foreground(column, row), want.fg) << where;
+        ASSERT_EQ(vt.Foreground(column, row), want.fg) << where();
       }
       if (!blank || !want.reverse) {
-        ASSERT_EQ(vt.Background(column, row), want.bg) << where;
+        ASSERT_EQ(vt.Background(column, row), want.bg) << where();
       }
       if (!blank) {
-        ASSERT_EQ(vt.Bold(column, row), want.bold) << where;
+        ASSERT_EQ(vt.Bold(column, row), want.bold) << where();
       }
-      ASSERT_EQ(vt.Reverse(column, row), want.reverse) << where;
-      ASSERT_EQ(vt.Underline(column, row), want.underline) << where;
+      ASSERT_EQ(vt.Reverse(column, row), want.reverse) << where();
+      ASSERT_EQ(vt.Underline(column, row), want.underline) << where();
     }
   }
 }
@@ -264,6 +266,71 @@ TEST(OutputWriter, BottomRightCellIsLeftAloneWhereWritingItWouldScroll) {
   EXPECT_EQ(vt.CellText(1, 1), "T");
   EXPECT_EQ(vt.CellText(9, 3), "#");
   EXPECT_EQ(vt.CellText(10, 3), " ");
+}
+
+// A session of the program: the main screen, the menu window, three moves of its
+// highlight, a dialog with edit fields, a typed character, a change of field. Each frame
+// costs at most 1.3 times the lower bound of the bytes its change needs (with repeat,
+// erase and line drawing), as vtscreen.py cost counts it for these screens.
+TEST(OutputWriter, ASessionCostsCloseToTheLowerBound) {
+  Screen s(80, 25, Cell{177, 0x0F});
+  auto put = [&](int x, int y, const std::string& text, uint8_t attr) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      s.At(x + static_cast<int>(i), y) = Cell{static_cast<uint8_t>(text[i]), attr};
+    }
+  };
+  auto box = [&](int x1, int y1, int x2, int y2, uint8_t attr) {
+    for (int y = y1; y <= y2; ++y) {
+      for (int x = x1; x <= x2; ++x) {
+        uint8_t c = y == y1 || y == y2 ? 205 : x == x1 || x == x2 ? 186 : ' ';
+        if (y == y1 && (x == x1 || x == x2)) c = x == x1 ? 201 : 187;
+        if (y == y2 && (x == x1 || x == x2)) c = x == x1 ? 200 : 188;
+        s.At(x, y) = Cell{c, attr};
+      }
+    }
+    for (int y = y1 + 1; y <= y2 + 1; ++y) s.At(x2 + 1, y).attr = s.At(x2 + 2, y).attr = 0x08;
+    for (int x = x1 + 2; x <= x2 + 2; ++x) s.At(x, y2 + 1).attr = 0x08;
+  };
+  const char* items[] = {" Time slots       ", " Directories / path ", " Errorlevels      ",
+                         " BBS setup        ", " Quit             "};
+  auto menu = [&](int selected) {
+    for (int i = 0; i < 5; ++i) {
+      put(27, 9 + i, items[i], i == selected ? 0x70 : 0x1F);
+      s.At(28, 9 + i).attr = i == selected ? 0x74 : 0x1E;
+    }
+  };
+  OutputWriter w(TerminalCaps::Xterm256());
+  VtermScreen vt(80, 25);
+  auto frame = [&](const CursorState& cursor, std::size_t bound, const char* what) {
+    std::string f = w.Frame(s.Data(), 80, 25, cursor);
+    vt.Feed(f);
+    EXPECT_LE(f.size() * 10, bound * 13) << what << ": " << f.size() << " bytes, bound " << bound
+                                         << "\n" << Escaped(f);
+  };
+  put(1, 1, " Zentrel Setup v3.04                                            (c) 1995        ", 0x1F);
+  put(1, 25, " F1 Help  Esc Quit                                                              ", 0x70);
+  frame(HiddenCursor(), 238, "main screen");
+  box(25, 7, 55, 15, 0x1F);
+  menu(0);
+  frame(HiddenCursor(), 502, "menu window");
+  menu(1);
+  frame(HiddenCursor(), 80, "highlight down");
+  menu(2);
+  frame(HiddenCursor(), 79, "highlight down");
+  menu(3);
+  frame(HiddenCursor(), 73, "highlight down");
+  box(10, 5, 70, 18, 0x3F);
+  put(12, 7, "Path to USERS.BBS :", 0x3E);
+  put(32, 7, "C:\\RA\\                             ", 0x1F);
+  put(12, 9, "Path to text files:", 0x3E);
+  put(32, 9, "C:\\RA\\TXT\\                         ", 0x30);
+  frame(CursorAt(38, 7), 649, "dialog");
+  put(38, 7, "X", 0x1F);
+  frame(CursorAt(39, 7), 9, "typed character");
+  put(32, 7, "C:\\RA\\X                            ", 0x30);
+  put(32, 9, "C:\\RA\\TXT\\                         ", 0x1F);
+  frame(CursorAt(42, 9, 7, 14), 54, "next field");
+  ExpectShows(vt, s, TerminalCaps::Xterm256(), "");
 }
 
 // Random screens and random changes replayed through a terminal emulator give back the
