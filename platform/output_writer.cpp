@@ -134,8 +134,8 @@ std::string OutputWriter::MoveBytes(const TerminalPen& pen, int row, int column,
                                     bool for_glyph) const {
   if (pen.row == row && pen.column == column) return {};
   // After the last column the next character wraps to the next line by itself.
-  if (for_glyph && pen.column == state_.columns && pen.row >= 0 && row == pen.row + 1 &&
-      column == 0) {
+  if (for_glyph && !Wide() && pen.column == state_.columns && pen.row >= 0 &&
+      row == pen.row + 1 && column == 0) {
     return {};
   }
   std::string best = caps_.cup(row, column);
@@ -146,7 +146,7 @@ std::string OutputWriter::MoveBytes(const TerminalPen& pen, int row, int column,
   std::string vertical = Vertical(pen.row, row);
   if (pen.row != row && vertical.empty()) return best;
   // A column waiting to wrap is not trusted for relative moves: terminals differ there.
-  bool column_known = pen.column >= 0 && pen.column < state_.columns;
+  bool column_known = pen.column >= 0 && (pen.column < state_.columns || Wide());
   std::string horizontal;
   if (column_known) {
     horizontal = Horizontal(pen.column, column);
@@ -175,7 +175,7 @@ void OutputWriter::MoveTo(TerminalPen& pen, std::string& out, int row, int colum
 // The pen after `count` characters written at it.
 void OutputWriter::Advance(TerminalPen& pen, int count) const {
   pen.column += count;
-  if (pen.column < state_.columns) return;
+  if (pen.column < state_.columns || Wide()) return;
   if (!caps_.am) {
     pen.column = state_.columns - 1;
   } else if (caps_.xenl) {
@@ -246,7 +246,10 @@ void OutputWriter::DrawRow(const Cell* row_cells, int row, const std::vector<boo
   TerminalPen& pen = state_.pen;
   int columns = state_.columns;
   // With a wrap that does not wait, the bottom-right cell would scroll the screen.
-  int last = (caps_.am && !caps_.xenl && row == state_.rows - 1) ? columns - 1 : columns;
+  int last = (caps_.am && !caps_.xenl && !Wide() && row == state_.rows - 1 &&
+              terminal_rows_ <= state_.rows)
+                 ? columns - 1
+                 : columns;
   auto next_changed = [&](int from) {
     for (int x = from; x < last; ++x) {
       if (changed[static_cast<std::size_t>(x)]) return x;
@@ -321,6 +324,13 @@ void OutputWriter::PlaceCursor(const CursorState& cursor) {
   const std::string& bytes = style == 1 ? caps_.cursor_underline : caps_.cursor_block;
   if (style != state_.cursor_style && !bytes.empty()) out_ += bytes;
   state_.cursor_style = style;
+}
+
+void OutputWriter::SetTerminalSize(int columns, int rows) {
+  if (columns == terminal_columns_ && rows == terminal_rows_) return;
+  terminal_columns_ = columns;
+  terminal_rows_ = rows;
+  Invalidate();
 }
 
 void OutputWriter::Start(int columns, int rows) {

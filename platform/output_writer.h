@@ -65,6 +65,11 @@ class OutputWriter {
   // after the program was stopped and continued).
   void Invalidate() { state_.known = false; }
 
+  // The terminal's own size, when it is larger than the frames (0: the size of the frames).
+  // On a wider terminal the cursor does not wrap after a frame's last column, so each row
+  // is reached by a move of its own. A change of size repaints everything.
+  void SetTerminalSize(int columns, int rows);
+
   const TerminalState& State() const { return state_; }
   // How a cell looks on this terminal.
   CellLook LookOf(Cell cell) const;
@@ -91,8 +96,13 @@ class OutputWriter {
   void DrawRow(const Cell* row_cells, int row, const std::vector<bool>& changed);
   void PlaceCursor(const CursorState& cursor);
 
+  // Whether the terminal is wider than the frame being drawn: no wrap after its last column.
+  bool Wide() const { return terminal_columns_ > state_.columns; }
+
   TerminalCaps caps_;
   SgrCodes codes_;
+  int terminal_columns_ = 0;
+  int terminal_rows_ = 0;
   std::array<SgrState, 256> rendition_;
   std::array<Glyph, 256> glyphs_;
   TerminalState state_;

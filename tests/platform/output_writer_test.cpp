@@ -255,6 +255,20 @@ TEST(OutputWriter, InvalidateAndResizeRepaintEverything) {
   ExpectShows(vt2, bigger, TerminalCaps::Xterm256(), g);
 }
 
+TEST(OutputWriter, OnAWiderTerminalRowsDoNotRunOn) {
+  Screen s(80, 25, Cell{177, 0x0F});
+  for (int c = 1; c <= 80; ++c) s.At(c, 25) = Cell{' ', 0x70};
+  OutputWriter w(TerminalCaps::Xterm256());
+  w.SetTerminalSize(100, 30);
+  VtermScreen vt(100, 30);
+  std::string f = w.Frame(s.Data(), 80, 25, CursorAt(80, 25));
+  vt.Feed(f);
+  ExpectShows(vt, s, TerminalCaps::Xterm256(), f);
+  for (int row = 1; row <= 26; ++row) EXPECT_EQ(vt.CellText(81, row), " ") << row;
+  EXPECT_EQ(vt.CursorColumn(), 80);
+  EXPECT_EQ(vt.CursorRow(), 25);
+}
+
 TEST(OutputWriter, BottomRightCellIsLeftAloneWhereWritingItWouldScroll) {
   TerminalCaps caps = TerminalCaps::Xterm256();
   caps.xenl = false;
