@@ -252,6 +252,8 @@ void TerminalHost::Show() {
   CursorState cursor = cursor_;
   if (cursor.column > fit_columns || cursor.row > fit_rows) cursor.start |= 0x20;
   std::string bytes;
+  // On a terminal larger than the screen, rows do not wrap on into each other.
+  writer_.SetTerminalSize(term_columns_, term_rows_);
   if (fit_columns == columns_ && fit_rows == rows) {
     bytes = writer_.Frame(cells_.data(), columns_, rows, cursor);
   } else {
