@@ -1,0 +1,117 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "forms/form_item.h"
+
+namespace zentrel {
+
+// FieldOptions bits.
+inline constexpr uint8_t kOptionEmptyAccepted = 1;  // an empty integer field skips its range check
+inline constexpr uint8_t kOptionZeroShowsEmpty = 2;  // SetIntValue(0) leaves the field empty
+inline constexpr uint8_t kOptionTypeOver = 8;        // the first key after Enter replaces the value
+inline constexpr uint8_t kOptionMoveOnFull = 16;     // filling the field moves to the next item
+
+// The single-line editor of the field kinds: a value of at most its width in characters,
+// edited in place with the cursor keys, Backspace, Del, Ins and typed characters.
+// The value shows in FormStyle's field colours: normal, focused, not selectable.
+//
+//   StringField name(40, 6, 20);     // columns 40 to 59 of row 6
+//   name.SetLabel("~N~ame");
+//   name.SetOptions(kOptionTypeOver);
+//   name.SetValue(record.name);
+//
+// CursorPos counts in the value: 1 stands on the first character, length + 1 after the
+// last. A value longer than the field (SetValue takes up to 255 characters) shows its
+// first characters; the cursor never goes past the cell after the field's last one.
+class EditField : public LabelledItem {
+ public:
+  // x1 = column, x2 = column + width - 1, one row; the rest from Style().
+  EditField(int column, int row, int width);
+
+  // Virtual operations, in slot order (0 to 11 are FormItem's).
+  // 7: PlaceOnEntry, then DrawValue(mode).
+  void Draw(DisplayMode mode) override;
+  // 8: draws field and label focused, shows the help, starts typing over (option 8) and
+  // sets the cursor shape and place. Answers 0.
+  FormResult Enter(KeyCode key, int column, int row) override;
+  // 9: the editing keys; Enter and a double click answer Confirm, Esc 4, and with option
+  // 16 the key that fills the field answers 1.
+  FormResult HandleKey(KeyCode key, int column, int row) override;
+  // 10: DrawValue(1), DrawLabel(1), ClearHelp, true.
+  bool Leave() override;
+  // 11
+  ~EditField() override = default;
+  // 12: insert mode shows a half-block cursor, overwrite an underline.
+  virtual void ShowInsertMode(bool insert);
+  // 13: whether the field takes the character; a kind may change it. True here.
+  virtual bool AcceptChar(uint8_t& c);
+  // 14: value empty, cursor to 1, Draw(0).
+  virtual void Clear();
+  // 15-18: cursor moves; none goes past the cell after the field.
+  virtual void CursorEnd();
+  virtual void CursorHome();
+  virtual void CursorLeft();
+  virtual void CursorRight();
+  // 19: removes the character under the cursor, Draw(0).
+  virtual void DeleteChar();
+  // 20: removes the character left of the cursor.
+  virtual void Backspace();
+  // 21: the screen cursor onto the cell of CursorPos.
+  virtual void PlaceCursor();
+  // 22: what Enter answers: 7.
+  virtual FormResult Confirm();
+  // 23: the value at (x1, y1) in the field attribute of the mode, cut to the field and
+  // padded with FillChar.
+  virtual void DrawValue(DisplayMode mode);
+  // 24: the cursor by the cursor placement: 0 start, 1 end, 2 where it was.
+  virtual void PlaceOnEntry();
+  // 25: types one character at the cursor; a full field or a refused character beeps.
+  virtual void TypeChar(uint8_t c);
+  // 26: edits the field outside a form until Esc, or Enter and a Leave that agrees.
+  virtual FormResult EditAlone();
+
+  // Replaces the value (cut to 255 characters); the cursor comes back within it.
+  void SetValue(const std::string& text);
+  const std::string& Value() const { return value_; }
+
+  void SetOptions(uint8_t bits) { options_ = bits; }
+  uint8_t Options() const { return options_; }
+  void SetFillChar(uint8_t c) { fill_char_ = c; }
+  uint8_t FillChar() const { return fill_char_; }
+  void SetInsertMode(bool insert) { insert_mode_ = insert; }
+  bool InsertMode() const { return insert_mode_; }
+  int CursorPos() const { return cursor_pos_; }
+  int VisibleWidth() const { return visible_width_; }
+  int MaxLength() const { return max_length_; }
+
+  // The " Invalid Input! " box with the four lines, each after one space; it waits for
+  // the user, and the field stays current.
+  void ShowInvalidInput(const std::string& line1, const std::string& line2,
+                        const std::string& line3, const std::string& line4);
+
+ protected:
+  // The field attribute of a mode: focused, normal, not selectable.
+  static uint8_t FieldAttr(DisplayMode mode);
+  // The value as shown: itself, or as many echo characters.
+  std::string ShownText() const;
+  bool HasOption(uint8_t bit) const { return (options_ & bit) != 0; }
+  // The furthest the cursor may stand: after the last character, but never beyond the
+  // cell after the field.
+  int LastCursorPos() const;
+  void KeepCursorInValue();
+
+  bool insert_mode_;
+  uint8_t options_;
+  bool fresh_entry_ = false;
+  uint8_t echo_char_ = ' ';
+  uint8_t fill_char_;
+  int visible_width_;
+  int max_length_;
+  std::string value_;
+  uint8_t cursor_placement_;
+  int cursor_pos_ = 1;
+  uint8_t justification_;
+};
+
+}  // namespace zentrel

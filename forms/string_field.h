@@ -1,0 +1,41 @@
+#pragma once
+#include <cstdint>
+
+#include "forms/edit_field.h"
+
+namespace zentrel {
+
+// Free text of up to its width in characters, with a case conversion applied whenever
+// the field is drawn unfocused (and, when asked, while it is being edited): the stored
+// value changes, not only what the screen shows.
+//
+//   StringField path(20, 9, 40);
+//   path.SetCase(kCaseUpper);
+//   path.SetCaseWhileEditing(true);   // typed letters show and are kept in upper case
+class StringField : public EditField {
+ public:
+  static constexpr uint8_t kCaseLower = 0;
+  static constexpr uint8_t kCaseUpper = 1;
+  static constexpr uint8_t kCaseWords = 2;  // the first letter of every word in upper case
+  static constexpr uint8_t kCaseAsTyped = 3;
+
+  // As EditField; the case settings from Style().
+  StringField(int column, int row, int width);
+
+  // 23: converts the value's case unless it is being edited (or always, with case while
+  // editing), then shows it cut to the field and padded with FillChar.
+  void DrawValue(DisplayMode mode) override;
+
+  void SetCase(uint8_t mode) { case_mode_ = mode; }
+  uint8_t CaseMode() const { return case_mode_; }
+  void SetCaseWhileEditing(bool on) { case_while_editing_ = on; }
+  bool CaseWhileEditing() const { return case_while_editing_; }
+
+ protected:
+  void ConvertValueCase();
+
+  uint8_t case_mode_;
+  bool case_while_editing_;
+};
+
+}  // namespace zentrel
