@@ -68,16 +68,18 @@ def probe_pid(pane):
 
 @unittest.skipUnless(PROBE and os.access(PROBE, os.X_OK), "frame_probe is not built")
 class FrameProbeTest(unittest.TestCase):
-    def setUp(self):
+    def setUp(self, wrapped=True):
         self.dir = h.temporary_directory()
         self.pane = h.shell_pane(cwd=self.dir.name)
         self.addCleanup(self.dir.cleanup)
         self.addCleanup(self.pane.close)
-        # The terminal settings before, the probe, its status, and whether they came back;
-        # the shell catches Ctrl-C and Ctrl-\ for itself so that it goes on after them.
-        self.pane.send_text("sh -c 'trap : INT QUIT; stty -g > before; %s; echo status=$?; "
-                            "stty -g > after; cmp -s before after && echo TTY-\"SAME\" || "
-                            "echo TTY-\"CHANGED\"'" % PROBE)
+        # The terminal settings before, the probe, its status, and whether they came back.
+        line = ("stty -g > before; %s; echo status=$?; stty -g > after; "
+                "cmp -s before after && echo TTY-\"SAME\" || echo TTY-\"CHANGED\"" % PROBE)
+        if wrapped:
+            # A shell of its own that catches Ctrl-C and Ctrl-\, so that it goes on after them.
+            line = "sh -c 'trap : INT QUIT; %s'" % line
+        self.pane.send_text(line)
         self.pane.send_keys("Enter")
         self.pane.wait_for("Press a key")
         self.pane.wait_until(lambda: self.pane.info("mouse_sgr_flag") == "1", "the probe's modes")
@@ -168,6 +170,10 @@ class FrameProbeTest(unittest.TestCase):
                 self.assert_shell_has_its_terminal(128 + sig)
 
     def test_ctrl_z_gives_the_terminal_back_and_fg_repaints(self):
+        # The probe itself is the shell's job here, so that the shell speaks only once the
+        # probe has stopped and given the terminal back.
+        self.pane.close()
+        self.setUp(wrapped=False)
         self.pane.send_keys("C-z")
         self.pane.wait_until(lambda: self.pane.info("alternate_on") == "0", "the stop")
         self.pane.wait_for(r"Stopped")  # the shell reads lines again
@@ -180,6 +186,8 @@ class FrameProbeTest(unittest.TestCase):
         self.assertEqual(self.pane.info("mouse_sgr_flag"), "1")
         self.pane.send_keys("Enter")
         self.pane.wait_for(r"Probe done 13 0")
+        for flag in ("alternate_on", "mouse_button_flag", "mouse_sgr_flag", "keypad_flag"):
+            self.assertEqual(self.pane.info(flag), "0", flag)
 
 
 if __name__ == "__main__":

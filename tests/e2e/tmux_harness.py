@@ -116,7 +116,8 @@ class Pane:
         deadline = time.monotonic() + timeout
         while not predicate():
             if time.monotonic() > deadline:
-                raise TmuxError("timed out waiting for " + what)
+                raise TmuxError("timed out waiting for %s; the screen shows:\n%s"
+                                % (what, "\n".join(self.capture())))
             time.sleep(0.05)
 
 
@@ -235,4 +236,5 @@ def shell_pane(width=80, height=25, env=None, cwd=None):
 
 
 def temporary_directory():
-    return tempfile.TemporaryDirectory(prefix="zentrel-e2e-")
+    # A shell killed with its pane may still be writing there while it goes.
+    return tempfile.TemporaryDirectory(prefix="zentrel-e2e-", ignore_cleanup_errors=True)
