@@ -129,6 +129,7 @@ TEST_F(SetupProgramTest, MainMenuHighlightsTheLastEntryAndEscKeepsTheProgramGoin
   m.Key(kKeyDown);
   m.Key(kKeyDown);  // entry 4
   m.Key(kKeyEnter);  // the errorlevels dialog; the menu comes back on entry 4
+  m.Key(kKeyEsc);    // out of the dialog
   m.Key('Q');
   m.Key(kKeyEsc);
   EXPECT_EQ(Run(), 0);
