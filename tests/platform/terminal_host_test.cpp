@@ -77,6 +77,11 @@ class FakeTerminal final : public SystemCalls {
 
   int Poll(pollfd* fds, int count, int timeout_ms) override {
     poll_timeouts.push_back(timeout_ms);
+    if (interrupt_next_poll) {
+      interrupt_next_poll = false;
+      errno = EINTR;
+      return -1;
+    }
     if (!Ready()) {
       const uint64_t next = NextEvent();
       if (timeout_ms < 0 && next == kForever) throw BlockedForever{};
@@ -144,6 +149,7 @@ class FakeTerminal final : public SystemCalls {
   bool in_is_tty = true, out_is_tty = true;
   bool hung_up = false;
   bool interrupt_next_write = false;
+  bool interrupt_next_poll = false;
   std::size_t write_limit = std::numeric_limits<std::size_t>::max();
   termios original{}, current{};
   std::vector<int> poll_timeouts;
@@ -182,9 +188,13 @@ class FakeTerminal final : public SystemCalls {
 
 class TerminalHostTest : public ::testing::Test {
  protected:
-  std::unique_ptr<TerminalHost> Open(const char* term = "xterm-256color") {
+  std::unique_ptr<TerminalHost> Open(const char* term = "xterm-256color") { return OpenOn(fake, term); }
+
+  // A host on a terminal, opened, with what the opening wrote forgotten.
+  static std::unique_ptr<TerminalHost> OpenOn(FakeTerminal& terminal,
+                                              const char* term = "xterm-256color") {
     TerminalHost::Options options;
-    options.system = &fake;
+    options.system = &terminal;
     options.in_fd = FakeTerminal::kIn;
     options.out_fd = FakeTerminal::kOut;
     options.term = term;
@@ -194,9 +204,9 @@ class TerminalHostTest : public ::testing::Test {
     auto host = TerminalHost::Open(options, error, status);
     EXPECT_TRUE(host) << error;
     EXPECT_EQ(status, 0);
-    fake.writes.clear();
-    fake.log.clear();
-    fake.poll_timeouts.clear();
+    terminal.writes.clear();
+    terminal.log.clear();
+    terminal.poll_timeouts.clear();
     return host;
   }
 
@@ -393,27 +403,39 @@ TEST_F(TerminalHostTest, PresentWritesOneFrameAndNothingWhenNothingChanged) {
 }
 
 TEST_F(TerminalHostTest, PartialAndInterruptedWritesStillDeliverTheWholeFrame) {
+  std::vector<Cell> cells = Screen();
+  Put(cells, 1, 25, "LAST LINE");
+  FakeTerminal reference;
+  auto reference_host = OpenOn(reference);
+  reference_host->Present(cells.data(), 80, 25, cursor);
+
   auto host = Open();
-  std::vector<Cell> reference = Screen();
-  Put(reference, 1, 25, "LAST LINE");
-  {
-    FakeTerminal other;
-    TerminalHost::Options options;
-    options.system = &other;
-    options.in_fd = FakeTerminal::kIn;
-    options.out_fd = FakeTerminal::kOut;
-    options.term = "xterm-256color";
-    options.utf8 = true;
-    std::string error;
-    int status;
-    auto whole = TerminalHost::Open(options, error, status);
-    other.writes.clear();
-    whole->Present(reference.data(), 80, 25, cursor);
-    fake.interrupt_next_write = true;
-    fake.write_limit = 7;
-    host->Present(reference.data(), 80, 25, cursor);
-    EXPECT_EQ(fake.Output(), other.Output());
-  }
+  fake.interrupt_next_write = true;
+  fake.write_limit = 7;
+  host->Present(cells.data(), 80, 25, cursor);
+  EXPECT_GT(fake.writes.size(), 1u);
+  EXPECT_EQ(fake.Output(), reference.Output());
+}
+
+TEST_F(TerminalHostTest, AnInterruptedWaitGoesOnWaiting) {
+  auto host = Open();
+  fake.interrupt_next_poll = true;
+  fake.InputAt(5000, "q");
+  InputEvent event;
+  ASSERT_TRUE(host->WaitInput(kForever, event));
+  EXPECT_EQ(event.key.ch, 'q');
+  EXPECT_EQ(fake.poll_timeouts, (std::vector<int>{-1, -1}));
+}
+
+TEST_F(TerminalHostTest, APendingEscShortensTheWaitForALaterDeadline) {
+  auto host = Open();
+  fake.InputAt(1000, "\x1b");
+  InputEvent event;
+  ASSERT_TRUE(host->WaitInput(9000, event));
+  EXPECT_EQ(event.key.ch, 27);
+  // The first wait ends at once with the Esc; the next one lasts only until it is a key.
+  EXPECT_EQ(fake.poll_timeouts, (std::vector<int>{8000, 50}));
+  EXPECT_EQ(fake.now, 1050u);
 }
 
 TEST_F(TerminalHostTest, AResizeRepaintsEverythingAtOnce) {
