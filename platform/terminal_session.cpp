@@ -136,7 +136,6 @@ bool TerminalSession::Begin(std::vector<TerminalMode> modes) {
   if (active_) Restore();
   termios found{};
   if (!system_.GetTermios(in_fd_, found)) return false;
-  if (!system_.SetTermios(in_fd_, RawSettings(found))) return false;
   saved_ = found;
   modes_ = std::move(modes);
   set_.clear();
@@ -144,7 +143,11 @@ bool TerminalSession::Begin(std::vector<TerminalMode> modes) {
   for (const TerminalMode& mode : modes_) set_ += mode.set;
   for (auto it = modes_.rbegin(); it != modes_.rend(); ++it) restore_ += it->reset;
   Publish();
-  Enter();
+  if (!Enter()) {
+    active_ = false;
+    if (catching_) g_handler.armed = 0;
+    return false;
+  }
   return true;
 }
 
@@ -161,12 +164,13 @@ void TerminalSession::Publish() {
   std::atomic_signal_fence(std::memory_order_seq_cst);
 }
 
-void TerminalSession::Enter() {
+bool TerminalSession::Enter() {
   // Armed first: a signal in the middle of this finds something to undo.
   active_ = true;
   if (catching_) g_handler.armed = 1;
-  system_.SetTermios(in_fd_, RawSettings(saved_));
+  if (!system_.SetTermios(in_fd_, RawSettings(saved_))) return false;
   WriteAll(set_);
+  return true;
 }
 
 void TerminalSession::Restore() {

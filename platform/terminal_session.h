@@ -66,7 +66,7 @@ class TerminalSession {
   static termios RawSettings(const termios& original);
 
  private:
-  void Enter();
+  bool Enter();
   void Publish();
 
   SystemCalls& system_;

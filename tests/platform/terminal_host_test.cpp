@@ -64,6 +64,10 @@ class FakeTerminal final : public SystemCalls {
     return true;
   }
   bool SetTermios(int, const termios& t) override {
+    if (refuse_settings) {
+      errno = EIO;
+      return false;
+    }
     current = t;
     log.push_back((t.c_lflag & ECHO) ? "termios:cooked" : "termios:raw");
     return true;
@@ -150,6 +154,7 @@ class FakeTerminal final : public SystemCalls {
   bool hung_up = false;
   bool interrupt_next_write = false;
   bool interrupt_next_poll = false;
+  bool refuse_settings = false;
   std::size_t write_limit = std::numeric_limits<std::size_t>::max();
   termios original{}, current{};
   std::vector<int> poll_timeouts;
@@ -266,6 +271,21 @@ TEST_F(TerminalHostTest, OpenRefusesWhatItCannotRunOn) {
     EXPECT_TRUE(terminal.writes.empty());
     EXPECT_NE(terminal.current.c_lflag & ECHO, 0u) << "the terminal settings were left alone";
   }
+}
+
+TEST_F(TerminalHostTest, ATerminalThatRefusesRawModeIsLeftAsItWas) {
+  fake.refuse_settings = true;
+  TerminalHost::Options options;
+  options.system = &fake;
+  options.in_fd = FakeTerminal::kIn;
+  options.out_fd = FakeTerminal::kOut;
+  options.term = "xterm-256color";
+  std::string error;
+  int status = 0;
+  EXPECT_EQ(TerminalHost::Open(options, error, status), nullptr);
+  EXPECT_EQ(status, 3);
+  EXPECT_NE(error.find("cannot set up the terminal"), std::string::npos) << error;
+  EXPECT_TRUE(fake.writes.empty()) << "no mode was set, so none is undone";
 }
 
 TEST_F(TerminalHostTest, OpenSetsRawInputKeepingSignalKeysAndEntersTheModesInOrder) {
