@@ -68,9 +68,9 @@ def probe_pid(pane):
 
 @unittest.skipUnless(PROBE and os.access(PROBE, os.X_OK), "frame_probe is not built")
 class FrameProbeTest(unittest.TestCase):
-    def setUp(self, wrapped=True):
+    def setUp(self, wrapped=True, env=None):
         self.dir = h.temporary_directory()
-        self.pane = h.shell_pane(cwd=self.dir.name)
+        self.pane = h.shell_pane(cwd=self.dir.name, env=env)
         self.addCleanup(self.dir.cleanup)
         self.addCleanup(self.pane.close)
         # The terminal settings before, the probe, its status, and whether they came back.
@@ -138,6 +138,19 @@ class FrameProbeTest(unittest.TestCase):
         before = switches()
         time.sleep(1.0)  # real time: the probe must not wake up in it
         self.assertLessEqual(switches() - before, 1)
+
+    def test_without_utf8_the_frames_use_the_line_drawing_set(self):
+        self.pane.close()
+        self.setUp(env={"LANG": "C", "LC_ALL": "C"})
+        screen = self.pane.capture()
+        # Line-drawing letters: a shading, l q k m j corners and lines, x sides.
+        self.assertEqual(screen[2], "aaaal" + "q" * 54 + "k" + "a" * 20)
+        self.assertEqual(screen[3], "aaaax" + " " * 54 + "x" + "a" * 20)
+        self.assertEqual(screen[11], "aaaam" + "q" * 54 + "j" + "a" * 20)
+        escapes = self.pane.capture_escapes()
+        self.assertTrue("\x0e" in escapes or "\x1b(0" in escapes, "the line-drawing set is on")
+        self.pane.send_keys("x")
+        self.assert_shell_has_its_terminal(0)
 
     def test_a_resize_repaints_what_fits_and_then_everything(self):
         self.pane.resize(70, 20)
