@@ -4,6 +4,7 @@ colours, and every way the program ends or stops gives the shell its terminal ba
 import os
 import re
 import signal
+import subprocess
 import sys
 import time
 import unittest
@@ -59,8 +60,12 @@ def probe_pid(pane):
     """The probe: the last descendant of the pane's shell."""
     pid = pane.info("pane_pid")
     while True:
-        with open("/proc/%s/task/%s/children" % (pid, pid)) as f:
-            children = f.read().split()
+        try:
+            with open("/proc/%s/task/%s/children" % (pid, pid)) as f:
+                children = f.read().split()
+        except OSError:  # a kernel without the children list
+            children = subprocess.run(["ps", "-o", "pid=", "--ppid", pid], text=True,
+                                      stdout=subprocess.PIPE).stdout.split()
         if not children:
             return int(pid)
         pid = children[0]
