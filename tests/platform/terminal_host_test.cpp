@@ -247,6 +247,7 @@ TEST_F(TerminalHostTest, OpenRefusesWhatItCannotRunOn) {
        "zentrel-setup: standard output is not a terminal; run it at a console or in a terminal window."},
       {"no TERM", true, true, "", 80, 25, 3, "TERM"},
       {"unknown TERM", true, true, "no-such-terminal-zz", 80, 25, 3, "no-such-terminal-zz"},
+      {"no cursor addressing", true, true, "dumb", 80, 25, 3, "cannot move the cursor"},
       {"too narrow and short", true, true, "xterm", 70, 20, 4,
        "zentrel-setup needs a terminal of at least 80 columns and 25 rows; this one has 70 x 20."},
       {"one row short", true, true, "xterm", 80, 24, 4, "this one has 80 x 24."},
