@@ -1,0 +1,493 @@
+#!/usr/bin/env python3
+"""Benchmark of zentrel-setup in a pseudo-terminal against dialog and whiptail.
+
+    bench/run.py [--runs 5] [--tools DIR] [--dump DIR] [--json FILE] [--markdown FILE]
+                 PATH/TO/zentrel-setup
+
+Every run starts a program in a fresh pty of 80 x 25 (TERM=xterm-256color,
+LANG=C.UTF-8) in a fresh temporary directory, drives it with keys and records,
+for each interaction, the bytes written to the terminal and the time to the
+last byte of the answer; then the cells that the interaction changed on the
+screen and the lower bound of bytes for that change (vtscreen's packed
+figure). Idle steps record the CPU (utime+stime of /proc/PID/stat, and the
+kernel's run time in ns) and the context switches (voluntary + involuntary of
+/proc/PID/status) over 5 s.  Each repetition runs our program, then dialog,
+then whiptail on the closest interaction, so that the machine's drift hits
+all of them alike.  The table shows the median of the runs with [min-max].
+
+The pty driving and the screen model are the workplace tools ttymeter.py and
+vtscreen.py (imported from --tools); nothing beyond the standard library.
+"""
+import argparse, datetime, json, os, platform, shutil, statistics, subprocess
+import sys, tempfile, time
+
+WAIT = 'wait-quiet 300 3'      # an answer is complete after 300 ms of silence
+IDLE_S = 5
+
+# Our program: the credit box, the main menu, the directories dialog, the BBS
+# dialog, the exit prompt.  Each 'mark' starts the segment of one interaction.
+OURS_SCRIPT = f"""
+{WAIT}
+mark credit-close
+send Enter
+{WAIT}
+mark menu-move
+send Down
+{WAIT}
+mark menu-idle
+idle {IDLE_S}
+mark dialog-open
+send D
+{WAIT}
+mark field-move
+send Down
+{WAIT}
+mark type-first
+send x
+{WAIT}
+mark type-next
+send y
+{WAIT}
+mark dialog-idle
+idle {IDLE_S}
+mark dialog-close
+send Esc
+{WAIT}
+mark bbs-open
+send B
+{WAIT}
+mark toggle
+send Space
+{WAIT}
+mark bbs-close
+send Esc
+{WAIT}
+mark exit-prompt
+send Q
+{WAIT}
+mark leave
+send Esc
+expect-exit 5
+"""
+
+MENU_ITEMS = ['Zentrel Start / End', 'Directories / path', 'Errorlevels', 'BBS specifics',
+              'Quit setup']
+PATHS = [('USERS.BBS Path', r'C:\RA\MSGBASE' '\\'), ('RA TextFile Path', r'C:\RA\TEXTFILES' '\\'),
+         ('RA logfile', r'C:\RA\RA.LOG'), ('Mailer', r'C:\FD\FD.EXE')]
+SWITCHES = ['Ask for Voice Phone', 'Ask for Birth Date', 'Show LOGO.ASC',
+            'Log activity in FrontDoor(tm) format']
+
+
+def menu_args(prog):
+    args = [prog, '--menu', 'Zentrel v3.04 Setup Menu', '15', '50', '5']
+    for n, item in enumerate(MENU_ITEMS, 1):
+        args += [str(n), item]
+    return args
+
+
+def form_args():
+    args = ['dialog', '--form', 'Directories/Path', '14', '72', '4']
+    for n, (label, value) in enumerate(PATHS, 1):
+        args += [label, str(n), '2', value, str(n), '24', '40', '40']
+    return args
+
+
+def checklist_args(prog):
+    args = [prog, '--checklist', 'BBS Setup', '14', '60', '4']
+    for n, item in enumerate(SWITCHES, 1):
+        args += [str(n), item, 'off']
+    return args
+
+
+def inputbox_args():
+    # The entry of an inputbox is the box's width less 4: 40 cells, like our fields.
+    return ['whiptail', '--inputbox', 'Drive/Path of RA Userfiles', '8', '44', PATHS[0][1]]
+
+
+MENU_SCRIPT = f"""
+{WAIT}
+mark menu-move
+send Down
+{WAIT}
+mark menu-idle
+idle {IDLE_S}
+mark leave
+send Enter
+expect-exit 5
+"""
+
+FORM_SCRIPT = f"""
+{WAIT}
+mark field-move
+send Down
+{WAIT}
+mark type-next
+send x
+{WAIT}
+mark dialog-idle
+idle {IDLE_S}
+mark leave
+send Enter
+expect-exit 5
+"""
+
+# whiptail has no form: typing and waiting in an inputbox.
+INPUTBOX_SCRIPT = f"""
+{WAIT}
+mark type-next
+send x
+{WAIT}
+mark dialog-idle
+idle {IDLE_S}
+mark leave
+send Enter
+expect-exit 5
+"""
+
+CHECKLIST_SCRIPT = f"""
+{WAIT}
+mark toggle
+send Space
+{WAIT}
+mark leave
+send Enter
+expect-exit 5
+"""
+
+# The rows of the table: (segment, what it is, closest peer interaction).
+ROWS = [
+    ('start', 'start-up to first frame (credit box)', 'first frame of --menu'),
+    ('credit-close', 'credit box closed (Enter): main menu', None),
+    ('menu-move', 'main-menu highlight move (Down)', '--menu Down'),
+    ('dialog-open', 'directories dialog opened (D)', None),
+    ('field-move', 'focus to next field (Down)', 'dialog --form Down (whiptail has no form)'),
+    ('type-first', 'first typed character (replaces the path)', '--form / --inputbox typing'),
+    ('type-next', 'next typed character', '--form / --inputbox typing'),
+    ('dialog-close', 'dialog closed (Esc): main menu back', None),
+    ('bbs-open', 'BBS dialog opened (B)', None),
+    ('toggle', 'check box toggled (Space)', '--checklist Space'),
+    ('bbs-close', 'BBS dialog closed (Esc)', None),
+    ('exit-prompt', 'exit prompt (Q)', None),
+]
+# Our segment -> the peer segment it is compared with.
+PEER_SEGMENT = {'start': 'start', 'menu-move': 'menu-move', 'field-move': 'field-move',
+                'type-first': 'type-next', 'type-next': 'type-next', 'toggle': 'toggle'}
+IDLE_ROWS = [('menu-idle', 'idle 5 s in the main menu', '--menu'),
+             ('dialog-idle', 'idle 5 s in the directories dialog', '--form / --inputbox')]
+
+
+def load_tools(tools):
+    sys.path.insert(0, tools)
+    import ttymeter, vtscreen
+    return ttymeter, vtscreen
+
+
+def proc_ticks_and_switches(pid):
+    """utime+stime (clock ticks) of /proc/PID/stat and the voluntary +
+    involuntary context switches of /proc/PID/status."""
+    try:
+        with open(f'/proc/{pid}/stat') as f:
+            fields = f.read().rsplit(')', 1)[1].split()
+        ticks = int(fields[11]) + int(fields[12])
+        switches = 0
+        with open(f'/proc/{pid}/status') as f:
+            for line in f:
+                if line.startswith(('voluntary_ctxt_switches', 'nonvoluntary_ctxt_switches')):
+                    switches += int(line.split()[1])
+        return ticks, switches
+    except (OSError, IndexError, ValueError):
+        return None
+
+
+def make_run_class(ttymeter):
+    class Run(ttymeter.Run):
+        """ttymeter's run, with the stat/status counters read around each idle step."""
+        def __init__(self, argv, opt):
+            super().__init__(argv, opt)
+            self.idle_stat = {}
+
+        def step(self, cmd, args):
+            if cmd != 'idle' or not self.alive():
+                return super().step(cmd, args)
+            before, t0 = proc_ticks_and_switches(self.pid), time.monotonic()
+            super().step(cmd, args)
+            after, t1 = proc_ticks_and_switches(self.pid), time.monotonic()
+            if before and after:
+                self.idle_stat[self.seg.name] = {
+                    'seconds': t1 - t0,
+                    'ticks': after[0] - before[0],
+                    'switches': after[1] - before[1]}
+    return Run
+
+
+def screen_costs(vtscreen, segments, cols, rows):
+    """For each segment: (cells changed, packed lower bound), the screen
+    before being what all earlier segments left."""
+    out = {}
+    for i, seg in enumerate(segments):
+        before, after = vtscreen.Screen(cols, rows), vtscreen.Screen(cols, rows)
+        for s in segments[:i]:
+            before.feed(bytes(s.data))
+            after.feed(bytes(s.data))
+        after.feed(bytes(seg.data))
+        cells, packed = vtscreen.update_cost(before, after, packed=True)
+        out[seg.name] = (cells, packed)
+    return out
+
+
+def one_run(Run, ttymeter, vtscreen, argv, script, opt, dump_dir):
+    workdir = tempfile.mkdtemp(prefix='zentrel-bench-')
+    try:
+        topt = ttymeter.parser().parse_args(['--stderr', os.devnull, '--cwd', workdir,
+                                             '--cols', str(opt.cols), '--rows', str(opt.rows),
+                                             'x'])
+        run = Run(argv, topt)
+        result = run.run(ttymeter.parse_script(script.strip().splitlines()))
+    finally:
+        shutil.rmtree(workdir, ignore_errors=True)
+    costs = screen_costs(vtscreen, run.segments, opt.cols, opt.rows)
+    segs = {}
+    for fig, seg in zip(result['segments'], run.segments):
+        cells, bound = costs[seg.name]
+        segs[seg.name] = {'bytes': fig['bytes'], 'ms': fig['done_ms'], 'cells': cells,
+                          'bound': bound, 'notes': fig.get('notes')}
+        if seg.name in run.idle_stat:
+            st = run.idle_stat[seg.name]
+            secs, cpu, _ = seg.idle
+            segs[seg.name].update(idle_s=st['seconds'], ticks=st['ticks'],
+                                  switches=st['switches'], cpu_ns_pct=100 * cpu / secs)
+    segs['start'].update(ms=result['startup_ms'], bytes=result['startup_bytes'])
+    if dump_dir:
+        os.makedirs(dump_dir, exist_ok=True)
+        for i, seg in enumerate(run.segments):
+            with open(os.path.join(dump_dir, f'{i:02d}-{seg.name}.bin'), 'wb') as f:
+                f.write(seg.data)
+    return {'argv': argv, 'peak_rss_kb': result['peak_rss_kb'],
+            'exit_status': result['exit_status'], 'segments': segs}
+
+
+def scenarios(ours):
+    """(program, scenario, argv, script) in the order of one repetition."""
+    return [
+        ('ours', 'session', [ours], OURS_SCRIPT),
+        ('dialog', 'menu', menu_args('dialog'), MENU_SCRIPT),
+        ('whiptail', 'menu', menu_args('whiptail'), MENU_SCRIPT),
+        ('dialog', 'form', form_args(), FORM_SCRIPT),
+        ('whiptail', 'inputbox', inputbox_args(), INPUTBOX_SCRIPT),
+        ('dialog', 'checklist', checklist_args('dialog'), CHECKLIST_SCRIPT),
+        ('whiptail', 'checklist', checklist_args('whiptail'), CHECKLIST_SCRIPT),
+    ]
+
+
+# Which peer scenario answers for each segment.
+PEER_SCENARIO = {
+    'dialog': {'start': 'menu', 'menu-move': 'menu', 'menu-idle': 'menu', 'field-move': 'form',
+               'type-next': 'form', 'dialog-idle': 'form', 'toggle': 'checklist'},
+    'whiptail': {'start': 'menu', 'menu-move': 'menu', 'menu-idle': 'menu',
+                 'type-next': 'inputbox', 'dialog-idle': 'inputbox',
+                 'toggle': 'checklist'},
+}
+
+
+# -- figures -------------------------------------------------------------
+
+def stats(values):
+    v = [x for x in values if isinstance(x, (int, float))]
+    if not v:
+        return None
+    return {'median': statistics.median(v), 'min': min(v), 'max': max(v), 'n': len(v)}
+
+
+def fmt(s, digits=0):
+    if s is None:
+        return '-'
+    f = (lambda x: f'{x:.{digits}f}')
+    if s['min'] == s['max']:
+        return f(s['median'])
+    return f"{f(s['median'])} [{f(s['min'])}-{f(s['max'])}]"
+
+
+def collect(runs, program, scenario, segment, key):
+    return stats([r['segments'].get(segment, {}).get(key) for r in runs
+                  if r['program'] == program and r['scenario'] == scenario])
+
+
+def peer_figure(runs, peer, segment, key):
+    scen = PEER_SCENARIO[peer].get(PEER_SEGMENT.get(segment, segment))
+    if scen is None:
+        return None
+    return collect(runs, peer, scen, PEER_SEGMENT.get(segment, segment), key)
+
+
+def ratio(a, b):
+    if not a or not b or not b['median']:
+        return '-'
+    return f"{a['median'] / b['median']:.2f}"
+
+
+def tables(runs, n):
+    lines = []
+    ours = lambda seg, key: collect(runs, 'ours', 'session', seg, key)
+    lines.append(f'Median of {n} runs, [min-max] where they differ. Bytes: written to the terminal; '
+                 'ms: from the key to the last byte of the answer (start-up: from the spawn); '
+                 'cells: cells changed on the screen; bound: lower bound of bytes for that change '
+                 '(vtscreen, packed).')
+    lines.append('')
+    lines.append('| interaction | ours bytes | ours ms | cells | bound | ours/bound '
+                 '| dialog bytes | dialog ms | d. cells | d. bound '
+                 '| whiptail bytes | whiptail ms | w. cells | w. bound | ours/better peer |')
+    lines.append('|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|')
+    for seg, what, closest in ROWS:
+        b, ms, cells, bound = (ours(seg, k) for k in ('bytes', 'ms', 'cells', 'bound'))
+        row = [what, fmt(b), fmt(ms, 1), fmt(cells), fmt(bound), ratio(b, bound)]
+        peers = []
+        for peer in ('dialog', 'whiptail'):
+            pb = peer_figure(runs, peer, seg, 'bytes')
+            row += [fmt(pb), fmt(peer_figure(runs, peer, seg, 'ms'), 1),
+                    fmt(peer_figure(runs, peer, seg, 'cells')),
+                    fmt(peer_figure(runs, peer, seg, 'bound'))]
+            if pb:
+                peers.append(pb)
+        best = min(peers, key=lambda s: s['median']) if peers else None
+        row.append(ratio(b, best))
+        lines.append('| ' + ' | '.join(row) + ' |')
+    lines.append('')
+    lines.append('Closest peer interactions: ' + '; '.join(
+        f'{what.split(" (")[0]}: {closest}' for seg, what, closest in ROWS if closest) + '.')
+    lines.append('')
+    lines.append('| idle | ours CPU % | ours ticks | ours wake-ups | ours bytes '
+                 '| dialog CPU % | dialog wake-ups | whiptail CPU % | whiptail wake-ups |')
+    lines.append('|---|---:|---:|---:|---:|---:|---:|---:|---:|')
+    for seg, what, closest in IDLE_ROWS:
+        row = [what + f' (peers: {closest})', fmt(ours(seg, 'cpu_ns_pct'), 3),
+               fmt(ours(seg, 'ticks')), fmt(ours(seg, 'switches')), fmt(ours(seg, 'bytes'))]
+        for peer in ('dialog', 'whiptail'):
+            row += [fmt(peer_figure(runs, peer, seg, 'cpu_ns_pct'), 3),
+                    fmt(peer_figure(runs, peer, seg, 'switches'))]
+        lines.append('| ' + ' | '.join(row) + ' |')
+    lines.append('')
+    lines.append('CPU %: kernel run time (schedstat) over the 5 s; ticks: utime+stime of '
+                 '/proc/PID/stat over the same 5 s (1 tick = 10 ms); wake-ups: voluntary + '
+                 'involuntary context switches in the 5 s.')
+    lines.append('')
+    lines.append('| peak resident memory (VmHWM) | kB |')
+    lines.append('|---|---:|')
+    rss = lambda prog: stats([r['peak_rss_kb'] for r in runs if r['program'] == prog])
+    lines.append(f"| ours (whole session) | {fmt(rss('ours'))} |")
+    for peer in ('dialog', 'whiptail'):
+        per = {}
+        for r in runs:
+            if r['program'] == peer and r['peak_rss_kb']:
+                per[r['rep']] = max(per.get(r['rep'], 0), r['peak_rss_kb'])
+        lines.append(f'| {peer} (largest of its runs in a repetition) | {fmt(stats(list(per.values())))} |')
+    lines.append('')
+    lines += targets(runs)
+    notes = sorted({f"{r['program']} {r['scenario']} [{name}]: {s['notes']}"
+                    for r in runs for name, s in r['segments'].items() if s.get('notes')})
+    bad = sorted({f"{r['program']} {r['scenario']}: exit status {r['exit_status']}"
+                  for r in runs if r['exit_status'] != 0})
+    if notes or bad:
+        lines.append('')
+        lines += [f'- note: {x}' for x in bad + notes]
+    return '\n'.join(lines)
+
+
+def targets(runs):
+    """The project's targets, each with its figures and whether it is met."""
+    ours = lambda seg, key: collect(runs, 'ours', 'session', seg, key)
+    med = lambda s: None if s is None else s['median']
+    out = ['Targets:', '']
+    def line(ok, text):
+        out.append(f"- {'met' if ok else 'MISSED' if ok is not None else 'not measured'}: {text}")
+    for seg, what, _ in IDLE_ROWS:
+        cpu, ticks, wake = ours(seg, 'cpu_ns_pct'), ours(seg, 'ticks'), ours(seg, 'switches')
+        ok = None if cpu is None else (wake['max'] == 0 and ticks['max'] == 0)
+        line(ok, f"{what}: no CPU and no wake-up (CPU {fmt(cpu, 3)} %, ticks {fmt(ticks)}, "
+                 f"wake-ups {fmt(wake)})")
+    for seg, what, _ in ROWS:
+        b, bound = med(ours(seg, 'bytes')), med(ours(seg, 'bound'))
+        if seg == 'start':
+            continue
+        if not b:
+            line(None, f'{what}: no output')
+            continue
+        text = f'{what}: {b:g} bytes, {b / bound:.2f} x its lower bound {bound:g}'
+        peers = {p: med(peer_figure(runs, p, seg, 'bytes')) for p in ('dialog', 'whiptail')}
+        peers = {p: v for p, v in peers.items() if v}
+        ok = b <= 1.3 * bound
+        if peers:
+            p, v = min(peers.items(), key=lambda kv: kv[1])
+            text += f'; better peer {p} {v:g} bytes ({b / v:.2f} x)'
+            ok = ok and b <= v
+        line(ok, text)
+    t, d = med(ours('start', 'ms')), med(peer_figure(runs, 'dialog', 'start', 'ms'))
+    line(None if t is None or d is None else t <= d,
+         f'start-up to first frame no slower than dialog: ours {t} ms, dialog {d} ms')
+    rss = lambda prog: med(stats([r['peak_rss_kb'] for r in runs if r['program'] == prog]))
+    drss = med(stats([r['peak_rss_kb'] for r in runs if r['program'] == 'dialog']))
+    line(None if rss('ours') is None or drss is None else rss('ours') <= drss,
+         f"peak resident memory no more than dialog's: ours {rss('ours')} kB, dialog {drss} kB "
+         '(median of all its runs)')
+    return out
+
+
+def machine():
+    model = '?'
+    try:
+        with open('/proc/cpuinfo') as f:
+            model = next((l.split(':', 1)[1].strip() for l in f if l.startswith('model name')), '?')
+    except OSError:
+        pass
+    version = lambda prog: subprocess.run(
+        ['dpkg-query', '-W', '-f', '${Version}', prog], capture_output=True, text=True).stdout
+    return (f"{datetime.datetime.now(datetime.timezone.utc):%Y-%m-%d %H:%M} UTC; "
+            f"nproc {os.cpu_count()}; {' '.join(platform.uname())}; cpu: {model}; "
+            f"dialog {version('dialog') or '?'}, whiptail {version('whiptail') or '?'}")
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    ap = argparse.ArgumentParser(description=__doc__,
+                                 formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument('binary', help='path of zentrel-setup')
+    ap.add_argument('--runs', type=int, default=5)
+    ap.add_argument('--tools', default='/work/shared/tools',
+                    help='directory of ttymeter.py and vtscreen.py')
+    ap.add_argument('--cols', type=int, default=80)
+    ap.add_argument('--rows', type=int, default=25)
+    ap.add_argument('--dump', metavar='DIR', help='keep the bytes of every segment of every run')
+    ap.add_argument('--json', metavar='FILE', help='write every run\'s figures as JSON')
+    ap.add_argument('--markdown', metavar='FILE', help='also write the tables to FILE')
+    ap.add_argument('--only', choices=['ours', 'dialog', 'whiptail'], action='append',
+                    help='run only these programs (repeatable)')
+    opt = ap.parse_args()
+    binary = os.path.abspath(opt.binary)
+    if not os.access(binary, os.X_OK):
+        ap.error(f'{binary} is not an executable')
+    for peer in ('dialog', 'whiptail'):
+        if not shutil.which(peer) and (not opt.only or peer in opt.only):
+            sys.exit(f'{peer} is missing: apt-get install -y dialog whiptail')
+    ttymeter, vtscreen = load_tools(opt.tools)
+    Run = make_run_class(ttymeter)
+    runs = []
+    for rep in range(1, opt.runs + 1):
+        for program, scenario, argv, script in scenarios(binary):
+            if opt.only and program not in opt.only:
+                continue
+            print(f'run {rep}/{opt.runs}: {program} {scenario}', file=sys.stderr, flush=True)
+            dump = opt.dump and os.path.join(opt.dump, f'run{rep}', f'{program}-{scenario}')
+            r = one_run(Run, ttymeter, vtscreen, argv, script, opt, dump)
+            r.update(program=program, scenario=scenario, rep=rep)
+            runs.append(r)
+    text = f'Machine: {machine()}\n\nProgram: {binary}\n\n' + tables(runs, opt.runs)
+    print(text)
+    if opt.markdown:
+        with open(opt.markdown, 'w') as f:
+            f.write(text + '\n')
+    if opt.json:
+        with open(opt.json, 'w') as f:
+            json.dump(runs, f, indent=1)
+
+
+if __name__ == '__main__':
+    main()
