@@ -22,7 +22,9 @@ class VtermScreen {
   int Rows() const { return rows_; }
   // The glyph of a cell as UTF-8 (" " for an empty cell).
   std::string CellText(int column, int row) const;
-  // The palette index of a cell's colours, -1 for the terminal's default colour.
+  // The palette index of a cell's colours, -1 for the terminal's default colour. The output
+  // writer does not send what cannot be seen: a blank keeps whatever foreground (and bold)
+  // the terminal had, and a reversed blank whatever background.
   int Foreground(int column, int row) const;
   int Background(int column, int row) const;
   bool Bold(int column, int row) const;
