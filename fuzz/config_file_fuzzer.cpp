@@ -1,0 +1,108 @@
+// Any bytes as ZENTREL.CFG: load, save, load again.
+// - a file shorter than one record is unreadable and left as it was;
+// - a save writes exactly one record, and everything but the eight time fields as loaded;
+// - a file whose time fields are "HH:MM"-shaped (length 3 to 5, ':' third) comes back byte
+//   for byte (its first record);
+// - every field reads within its capacity.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/config_record.h"
+#include "fuzz_check.h"
+#include "platform/memory_file_system.h"
+#include "platform/platform.h"
+#include "platform/scripted_host.h"
+
+namespace {
+
+using namespace zentrel;
+using Bytes = std::vector<uint8_t>;
+
+constexpr char kFile[] = "ZENTREL.CFG";
+constexpr std::size_t kTimeFields = 8, kTimeField = 6, kTimeBytes = kTimeFields * kTimeField;
+
+bool TimeFieldsShaped(const uint8_t* record) {
+  for (std::size_t t = 0; t < kTimeFields; ++t) {
+    const uint8_t* f = record + t * kTimeField;
+    if (f[0] < 3 || f[0] > 5 || f[3] != ':') return false;
+  }
+  return true;
+}
+
+void CheckFieldsFit(const ConfigRecord& r) {
+  for (int slot = 0; slot <= ConfigRecord::kSlots + 1; ++slot) {
+    const bool valid = slot >= 1 && slot <= ConfigRecord::kSlots;
+    FUZZ_CHECK(r.StartTime(slot).size() <= (valid ? 5u : 0u));
+    FUZZ_CHECK(r.EndTime(slot).size() <= (valid ? 5u : 0u));
+    if (!valid) FUZZ_CHECK(r.Group(slot) == 0);
+  }
+  FUZZ_CHECK(r.SysopName().size() <= 35);
+  FUZZ_CHECK(r.BbsName().size() <= 30);
+  FUZZ_CHECK(r.Reserved().size() <= 10);
+  FUZZ_CHECK(r.UserFilesPath().size() <= 40);
+  FUZZ_CHECK(r.LogFile().size() <= 40);
+  FUZZ_CHECK(r.TextFilesPath().size() <= 40);
+  FUZZ_CHECK(r.MailerPath().size() <= 12);
+  for (int i = -1; i <= ConfigRecord::kErrorlevels; ++i) {
+    const uint16_t level = r.Errorlevel(i);
+    if (i < 0 || i >= ConfigRecord::kErrorlevels) FUZZ_CHECK(level == 0);
+  }
+}
+
+// The saved file: one record, each time field of length 1 to 5.
+const Bytes& CheckSaved(MemoryFileSystem& files) {
+  FUZZ_CHECK(files.Exists(kFile));
+  const Bytes& saved = files.files[kFile];
+  FUZZ_CHECK(saved.size() == ConfigRecord::kSize);
+  for (std::size_t t = 0; t < kTimeFields; ++t) {
+    const uint8_t length = saved[t * kTimeField];
+    FUZZ_CHECK(length >= 1 && length <= 5);
+  }
+  return saved;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  ScriptedHost host;
+  MemoryFileSystem files;
+  Platform platform(host, files);
+  InstallPlatform(&platform);
+
+  const Bytes input(data, data + size);
+  files.files[kFile] = input;
+  ConfigRecord record;
+  const LoadResult first = LoadConfig(record);
+
+  if (size < ConfigRecord::kSize) {
+    FUZZ_CHECK(first == LoadResult::kUnreadable);
+    FUZZ_CHECK(files.files[kFile] == input);
+    FUZZ_CHECK(files.files.size() == 1);
+    InstallPlatform(nullptr);
+    return 0;
+  }
+
+  FUZZ_CHECK(first == LoadResult::kLoaded);
+  CheckFieldsFit(record);
+  SaveConfig(record);
+  const Bytes saved = CheckSaved(files);
+  // Only the time fields may change.
+  FUZZ_CHECK(std::equal(saved.begin() + kTimeBytes, saved.end(), input.begin() + kTimeBytes));
+  if (TimeFieldsShaped(input.data()))
+    FUZZ_CHECK(std::equal(saved.begin(), saved.end(), input.begin()));
+
+  ConfigRecord again;
+  FUZZ_CHECK(LoadConfig(again) == LoadResult::kLoaded);
+  CheckFieldsFit(again);
+  SaveConfig(again);
+  const Bytes resaved = CheckSaved(files);
+  FUZZ_CHECK(std::equal(resaved.begin() + kTimeBytes, resaved.end(), input.begin() + kTimeBytes));
+  // A saved file's fields are shaped once they are three characters or more long.
+  if (TimeFieldsShaped(saved.data())) FUZZ_CHECK(resaved == saved);
+
+  InstallPlatform(nullptr);
+  return 0;
+}
