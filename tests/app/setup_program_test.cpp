@@ -74,7 +74,6 @@ TEST_F(SetupProgramTest, EveryWayOutWithoutSavingCreatesNoFile) {
 TEST_F(SetupProgramTest, LoadAndSaveKeepsTheFileByteForByte) {
   std::vector<uint8_t> bytes = DefaultFileBytes();
   for (std::size_t i = 49 + 12; i < 84; ++i) bytes[i] = static_cast<uint8_t>(i);  // behind the name
-  bytes[300 - 10] = 0;
   bytes.resize(300, 0xAA);  // a longer file is cut to the record
   PutFile(bytes);
   m.Key(kKeyEnter);
