@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "forms/form.h"
 #include "forms/hot_key_item.h"
@@ -15,9 +16,9 @@ namespace zentrel {
 
 namespace {
 
-constexpr uint8_t kPanelAttr = 79;      // white on red
-constexpr uint8_t kSpeedAttr = 74;      // light green on red
-constexpr uint8_t kKeyHelpAttr = 30;    // yellow on blue
+constexpr uint8_t kPanelAttr = 79;    // white on red
+constexpr uint8_t kSpeedAttr = 74;    // light green on red
+constexpr uint8_t kKeyHelpAttr = 30;  // yellow on blue
 
 constexpr int kFieldColumn = 55;
 constexpr int kFieldWidth = 3;
