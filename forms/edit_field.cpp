@@ -131,7 +131,8 @@ FormResult EditField::Confirm() { return kFormConfirmed; }
 
 void EditField::DrawValue(DisplayMode mode) {
   const int fit = mode == kFocused ? 0 : justification_;
-  Screen().WriteAt(x1_, y1_, FieldAttr(mode), FitText(fit, ShownText(), visible_width_, fill_char_));
+  Screen().WriteAt(x1_, y1_, FieldAttr(mode),
+                   FitText(fit, ShownText(), visible_width_, fill_char_));
 }
 
 void EditField::PlaceOnEntry() {

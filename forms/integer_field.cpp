@@ -23,7 +23,8 @@ IntegerField::IntegerField(int column, int row, int width) : EditField(column, r
 
 bool IntegerField::Leave() {
   const int32_t n = IntValue();
-  const bool unchecked = (HasOption(kOptionEmptyAccepted) && value_.empty()) || minimum_ == maximum_;
+  const bool unchecked =
+      (HasOption(kOptionEmptyAccepted) && value_.empty()) || minimum_ == maximum_;
   if (!unchecked && (!IsNumberText(value_) || n > maximum_ || n < minimum_)) {
     ShowInvalidInput(FirstRangeLine(), SecondRangeLine(), "",
                      IntToText(minimum_) + " - " + IntToText(maximum_));

@@ -14,7 +14,8 @@ StringField::StringField(int column, int row, int width)
 void StringField::DrawValue(DisplayMode mode) {
   if (mode != kFocused || case_while_editing_) ConvertValueCase();
   const int fit = mode == kFocused ? 0 : justification_;
-  Screen().WriteAt(x1_, y1_, FieldAttr(mode), FitText(fit, ShownText(), visible_width_, fill_char_));
+  Screen().WriteAt(x1_, y1_, FieldAttr(mode),
+                   FitText(fit, ShownText(), visible_width_, fill_char_));
 }
 
 void StringField::ConvertValueCase() { value_ = ConvertCase(case_mode_, value_); }
