@@ -1,0 +1,47 @@
+"""What the kernel says of a program running in a tmux pane: which process it is, the CPU
+time it used and how often it woke up."""
+
+import os
+import subprocess
+import time
+
+
+def pane_program_pid(pane):
+    """The program: the last descendant of the pane's shell."""
+    pid = pane.info("pane_pid")
+    while True:
+        try:
+            with open("/proc/%s/task/%s/children" % (pid, pid)) as f:
+                children = f.read().split()
+        except OSError:  # a kernel without the children list
+            children = subprocess.run(["ps", "-o", "pid=", "--ppid", pid], text=True,
+                                      stdout=subprocess.PIPE).stdout.split()
+        if not children:
+            return int(pid)
+        pid = children[0]
+
+
+def cpu_ticks(pid):
+    """User plus system time in clock ticks (fields 14 and 15 of /proc/PID/stat)."""
+    with open("/proc/%d/stat" % pid) as f:
+        # The command name may hold blanks; the fields after it are counted from its ")".
+        fields = f.read().rsplit(")", 1)[1].split()
+    return int(fields[11]) + int(fields[12])
+
+
+def context_switches(pid):
+    """Voluntary plus involuntary context switches: each wake-up counts one."""
+    with open("/proc/%d/status" % pid) as f:
+        fields = dict(line.split(":", 1) for line in f if ":" in line)
+    return int(fields["voluntary_ctxt_switches"]) + int(fields["nonvoluntary_ctxt_switches"])
+
+
+def idle_figures(pid, seconds):
+    """(CPU ticks, wake-ups) of the process over `seconds` of real time."""
+    ticks, switches = cpu_ticks(pid), context_switches(pid)
+    time.sleep(seconds)
+    return cpu_ticks(pid) - ticks, context_switches(pid) - switches
+
+
+def clock_ticks_per_second():
+    return os.sysconf("SC_CLK_TCK")

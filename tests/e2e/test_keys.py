@@ -1,0 +1,137 @@
+"""Real keys and clicks typed into tmux reach the program's key input as the PC key codes:
+function keys, Shift-Tab, Alt and Ctrl combinations, the cursor block, a lone Esc, clicks
+and double clicks at their cells. While it waits for a key the program sleeps."""
+
+import os
+import re
+import sys
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import process_stats  # noqa: E402
+import tmux_harness as h  # noqa: E402
+
+
+def probe_path(name):
+    """A probe built beside the program: tests/e2e/NAME of the same build."""
+    binary = os.environ.get("ZENTREL_BINARY", "")
+    return os.path.join(os.path.dirname(binary), "tests", "e2e", name) if binary else ""
+
+
+PROBE = os.environ.get("ZENTREL_KEY_PROBE") or probe_path("key_probe")
+
+# tmux key names and the codes the program must see for them.
+KEYS = [
+    ("F10", 324),
+    ("BTab", 271),     # Shift-Tab
+    ("C-F5", 354),
+    ("M-d", 288),      # Alt-D
+    ("S-Up", 428),
+    ("C-Home", 375),
+    ("IC", 338),       # Ins
+    ("DC", 339),       # Del
+    ("Home", 327),
+    ("End", 335),
+    ("BSpace", 8),
+    ("Escape", 27),
+    ("Enter", 13),
+    ("Up", 328),
+    ("a", 97),
+]
+
+
+def sgr_click(column, row, button=0):
+    """The bytes of a press and a release at a cell, as a terminal reports them."""
+    return "\x1b[<%d;%d;%dM\x1b[<%d;%d;%dm" % (button, column, row, button, column, row)
+
+
+@unittest.skipUnless(PROBE and os.access(PROBE, os.X_OK), "key_probe is not built")
+class KeyProbeTest(unittest.TestCase):
+    def setUp(self):
+        self.dir = h.temporary_directory()
+        self.addCleanup(self.dir.cleanup)
+        self.pane = h.shell_pane(cwd=self.dir.name)
+        self.addCleanup(self.pane.close)
+        self.pane.send_text("%s; echo status=$?" % PROBE)
+        self.pane.send_keys("Enter")
+        self.pane.wait_for(r"#0 waiting")
+        self.pane.wait_until(lambda: self.pane.info("mouse_sgr_flag") == "1", "mouse reporting")
+        self.count = 0
+
+    def expect(self, code, at=None, timeout=5.0):
+        """Waits for the next code the probe reports; answers the screen."""
+        self.count += 1
+        where = r" at %d,%d" % at if at else r"(?: at \d+,\d+)?"
+        return self.pane.wait_for(r"(?m)^#(\d+) code %d%s$" % (code, where), timeout)
+
+    def assert_next(self, code, at=None):
+        screen = self.expect(code, at)
+        seen = int(re.search(r"(?m)^#(\d+) code", screen).group(1))
+        self.assertEqual(seen, self.count, "no other code came before it:\n" + screen)
+
+    def end_probe(self):
+        self.pane.send_text("qq")
+        screen = self.pane.wait_for(r"status=\d+")
+        self.assertIn("Key probe done", screen)
+        self.assertIn("status=0", screen)
+
+    def test_keys_give_their_pc_codes(self):
+        for name, code in KEYS:
+            with self.subTest(key=name):
+                self.pane.send_keys(name)
+                self.assert_next(code)
+        self.end_probe()
+
+    def test_clicks_give_their_codes_at_the_pointer_cell(self):
+        cases = [
+            ("left click", sgr_click(10, 5), 513, (10, 5)),
+            ("left click at the far corner", sgr_click(80, 25), 513, (80, 25)),
+            ("left double click", sgr_click(12, 7) + sgr_click(12, 7), 523, (12, 7)),
+            ("right click", sgr_click(30, 9, button=2), 514, None),
+        ]
+        for what, report, code, at in cases:
+            with self.subTest(what):
+                # A press within 300 ms of the last one seen held counts as the button
+                # still held (the click rules of the key input); a user's next click
+                # somewhere else comes later than that.
+                time.sleep(0.4)
+                self.pane.send_text(report)
+                self.assert_next(code, at)
+        # A double click is one code: the key after it is the very next one.
+        self.pane.send_keys("x")
+        self.assert_next(ord("x"))
+        self.end_probe()
+
+    def test_a_lone_esc_arrives_soon(self):
+        def latency(key, code):
+            self.count += 1
+            pattern = re.compile(r"(?m)^#%d code %d$" % (self.count, code))
+            start = time.monotonic()
+            self.pane.send_keys(key)
+            while not pattern.search("\n".join(self.pane.capture())):
+                self.assertLess(time.monotonic() - start, 5.0, "no %s" % key)
+            return (time.monotonic() - start) * 1000
+
+        plain = min(latency("x", ord("x")) for _ in range(3))
+        esc = [latency("Escape", 27) for _ in range(5)]
+        print("\n  Esc latency: %s ms (median %.0f); a plain key: %.0f ms"
+              % (" ".join("%.0f" % t for t in esc), sorted(esc)[2], plain), file=sys.stderr)
+        self.assertLess(sorted(esc)[2], 300)
+        self.end_probe()
+
+    def test_waiting_for_input_takes_no_cpu_and_does_not_wake_up(self):
+        pid = process_stats.pane_program_pid(self.pane)
+        self.pane.send_keys("F1")  # the program has drawn and waits again
+        self.expect(315)
+        time.sleep(0.2)
+        ticks, wakeups = process_stats.idle_figures(pid, 3.0)
+        print("\n  idle over 3 s: %d CPU ticks, %d wake-ups (%.2f per second)"
+              % (ticks, wakeups, wakeups / 3.0), file=sys.stderr)
+        self.assertEqual(ticks, 0)
+        self.assertLessEqual(wakeups, 1)
+        self.end_probe()
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
