@@ -2,7 +2,8 @@
 // code goes to the window's HandleEvent, so the user can drag it by its top frame or move it
 // with Ctrl-F5, the arrows and Enter. Row 25 reads "#N code C" after each code the window
 // hands back (601 after a drag). "q" removes the window and shows "Removed"; the next key
-// ends the probe with "Window probe done" on the console.
+// ends the probe with "Window probe done" on the console. The cursor stands at interior
+// cell (5, 7).
 #include <cstdio>
 #include <string>
 
@@ -60,7 +61,6 @@ int main() {
 
   DrawBackground();
   Status("#0 ready");
-  Screen().CursorOff();
   MovableWindow window;
   window.SetBounds(20, 6, 50, 14, 1);
   window.SetTitle(" Probe ");
@@ -68,6 +68,8 @@ int main() {
   Screen().WriteAt(2, 2, 0x1E, "Drag me by the top");
   Screen().WriteAt(2, 4, 0x1F, "Zentrel window probe");
   Screen().WriteAt(2, 6, 0x1B, "or Ctrl-F5 and arrows");
+  Screen().GotoXY(5, 7);  // the cursor inside the window, which it moves with
+  Screen().CursorUnderline();
 
   int count = 0;
   for (;;) {
