@@ -325,6 +325,15 @@ def ratio(a, b):
     return f"{a['median'] / b['median']:.2f}"
 
 
+def peak_rss(runs, program):
+    """VmHWM per repetition: the largest of the program's runs in it."""
+    per = {}
+    for r in runs:
+        if r['program'] == program and r['peak_rss_kb']:
+            per[r['rep']] = max(per.get(r['rep'], 0), r['peak_rss_kb'])
+    return stats(list(per.values()))
+
+
 def tables(runs, n):
     lines = []
     ours = lambda seg, key: collect(runs, 'ours', 'session', seg, key)
@@ -372,14 +381,9 @@ def tables(runs, n):
     lines.append('')
     lines.append('| peak resident memory (VmHWM) | kB |')
     lines.append('|---|---:|')
-    rss = lambda prog: stats([r['peak_rss_kb'] for r in runs if r['program'] == prog])
-    lines.append(f"| ours (whole session) | {fmt(rss('ours'))} |")
+    lines.append(f"| ours (whole session) | {fmt(peak_rss(runs, 'ours'))} |")
     for peer in ('dialog', 'whiptail'):
-        per = {}
-        for r in runs:
-            if r['program'] == peer and r['peak_rss_kb']:
-                per[r['rep']] = max(per.get(r['rep'], 0), r['peak_rss_kb'])
-        lines.append(f'| {peer} (largest of its runs in a repetition) | {fmt(stats(list(per.values())))} |')
+        lines.append(f'| {peer} (largest of its runs in a repetition) | {fmt(peak_rss(runs, peer))} |')
     lines.append('')
     lines += targets(runs)
     notes = sorted({f"{r['program']} {r['scenario']} [{name}]: {s['notes']}"
@@ -423,11 +427,9 @@ def targets(runs):
     t, d = med(ours('start', 'ms')), med(peer_figure(runs, 'dialog', 'start', 'ms'))
     line(None if t is None or d is None else t <= d,
          f'start-up to first frame no slower than dialog: ours {t} ms, dialog {d} ms')
-    rss = lambda prog: med(stats([r['peak_rss_kb'] for r in runs if r['program'] == prog]))
-    drss = med(stats([r['peak_rss_kb'] for r in runs if r['program'] == 'dialog']))
-    line(None if rss('ours') is None or drss is None else rss('ours') <= drss,
-         f"peak resident memory no more than dialog's: ours {rss('ours')} kB, dialog {drss} kB "
-         '(median of all its runs)')
+    o, d = med(peak_rss(runs, 'ours')), med(peak_rss(runs, 'dialog'))
+    line(None if o is None or d is None else o <= d,
+         f"peak resident memory no more than dialog's: ours {o} kB, dialog {d} kB")
     return out
 
 
@@ -458,10 +460,17 @@ def main():
     ap.add_argument('--dump', metavar='DIR', help='keep the bytes of every segment of every run')
     ap.add_argument('--json', metavar='FILE', help='write every run\'s figures as JSON')
     ap.add_argument('--markdown', metavar='FILE', help='also write the tables to FILE')
+    ap.add_argument('--from-json', metavar='FILE',
+                    help='print the tables of an earlier --json FILE; run nothing')
     ap.add_argument('--only', choices=['ours', 'dialog', 'whiptail'], action='append',
                     help='run only these programs (repeatable)')
     opt = ap.parse_args()
     binary = os.path.abspath(opt.binary)
+    if opt.from_json:
+        with open(opt.from_json) as f:
+            runs = json.load(f)
+        print(tables(runs, max(r['rep'] for r in runs)))
+        return
     if not os.access(binary, os.X_OK):
         ap.error(f'{binary} is not an executable')
     for peer in ('dialog', 'whiptail'):
