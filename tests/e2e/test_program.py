@@ -1,0 +1,181 @@
+"""The whole program in tmux, as the sysop runs it, each run in a fresh directory: quit and
+save a new ZENTREL.CFG, quit without saving, refuse a corrupt file; the terminal is the
+shell's again afterwards. Also measures how soon the first screen is up."""
+
+import os
+import re
+import sys
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import tmux_harness as h  # noqa: E402
+
+PROGRAM = os.environ.get("ZENTREL_BINARY", "")
+
+CREDIT_TITLE = r"ZENTREL v3\.04"
+MENU_QUIT = r"Quit setup"
+EXIT_TITLE = r"Exiting Zentrel v2\.51 Setup"
+
+
+def short_string(text, capacity):
+    """A length byte, the characters, and zero bytes up to the capacity."""
+    data = text.encode("cp437")
+    return bytes([len(data)]) + data + bytes(capacity - len(data))
+
+
+def word(value):
+    return bytes([value & 0xFF, value >> 8])
+
+
+def default_record():
+    """ZENTREL.CFG as a new record is saved: 290 bytes."""
+    record = b"".join(short_string("00:00", 5) for _ in range(8))  # start and end times
+    record += short_string("NoName Sysop", 35)
+    record += short_string("Unknown BBS", 30)
+    record += bytes([0, 0, 1, 0])                   # voice phone, birth date, FD log, LOGO.ASC
+    record += short_string("", 10)                  # reserved
+    record += bytes([0, 0, 0, 0])                   # the groups of the four time slots
+    record += bytes([0, 2]) + word(0)               # FOSSIL port, time-out, local errorlevel
+    record += short_string("C:\\RA\\MSGBASE\\", 40)
+    record += short_string("C:\\RA\\RA.LOG", 40)
+    record += short_string("C:\\RA\\TEXTFILES\\", 40)
+    record += short_string("C:\\FD\\FD.EXE", 12)
+    record += b"".join(word(0) for _ in range(8))   # errorlevels, 38400 down to 300 bps
+    return record
+
+
+@unittest.skipUnless(PROGRAM and os.access(PROGRAM, os.X_OK), "zentrel-setup is not built")
+class ProgramTest(unittest.TestCase):
+    def setUp(self):
+        self.root = h.temporary_directory()
+        self.addCleanup(self.root.cleanup)
+        # The program's directory holds nothing but what the program itself makes.
+        self.work = os.path.join(self.root.name, "work")
+        os.mkdir(self.work)
+        self.pane = None
+
+    def start(self, cfg=None):
+        """Runs the program in a shell, with the terminal settings noted before and after."""
+        if cfg is not None:
+            with open(os.path.join(self.work, "ZENTREL.CFG"), "wb") as f:
+                f.write(cfg)
+        self.pane = h.shell_pane(cwd=self.work)
+        self.addCleanup(self.pane.close)
+        tty = self.root.name
+        line = ("stty -g > %s/before; %s; echo status=$?; stty -g > %s/after; "
+                "cmp -s %s/before %s/after && echo TTY-\"SAME\" || echo TTY-\"CHANGED\""
+                % (tty, PROGRAM, tty, tty, tty))
+        self.pane.send_text(line)
+        self.pane.send_keys("Enter")
+
+    def files(self):
+        return sorted(os.listdir(self.work))
+
+    def cfg(self):
+        with open(os.path.join(self.work, "ZENTREL.CFG"), "rb") as f:
+            return f.read()
+
+    def through_credit_box_to_the_exit_prompt(self):
+        self.pane.wait_for(CREDIT_TITLE)
+        self.pane.send_keys("Enter")
+        self.pane.wait_for(MENU_QUIT)
+        self.pane.send_keys("q")
+        self.pane.wait_for(EXIT_TITLE)
+
+    def assert_ended(self, status):
+        """The exit status, and a terminal that is the shell's again; answers the screen."""
+        screen = self.pane.wait_for(r"TTY-(SAME|CHANGED)")
+        self.assertIn("status=%d" % status, screen)
+        self.assertIn("TTY-SAME", screen, "the terminal settings came back")
+        for flag in ("alternate_on", "mouse_standard_flag", "mouse_button_flag", "mouse_sgr_flag",
+                     "mouse_any_flag", "keypad_flag"):
+            self.assertEqual(self.pane.info(flag), "0", flag)
+        self.assertEqual(self.pane.info("cursor_flag"), "1", "the cursor is shown")
+        # Echo and line editing are on: typed text shows, and a line is read whole.
+        self.pane.send_text("read -r line; echo got:$line")
+        self.pane.send_keys("Enter")
+        time.sleep(0.2)
+        self.pane.send_text("typed back")
+        self.pane.wait_for(r"(?m)^typed back$")
+        self.pane.send_keys("Enter")
+        self.pane.wait_for(r"(?m)^got:typed back$")
+        return screen
+
+    def test_save_of_a_new_record_writes_the_defaults(self):
+        self.start()
+        self.through_credit_box_to_the_exit_prompt()
+        self.pane.send_keys("F10")
+        screen = self.assert_ended(0)
+        lines = screen.split("\n")
+        at = lines.index("Exit from Setup")
+        self.assertEqual(lines[at + 1:at + 3], ["", "status=0"],
+                         "an empty line after the message, nothing else")
+        self.assertEqual(self.files(), ["ZENTREL.CFG"])
+        data = self.cfg()
+        self.assertEqual(len(data), 290)
+        wanted = default_record()
+        self.assertEqual(len(wanted), 290)
+        for offset in range(290):
+            if data[offset] != wanted[offset]:
+                self.fail("byte %d is %d, not %d\n%r" % (offset, data[offset], wanted[offset], data))
+
+    def test_exit_without_save_creates_no_file(self):
+        for keys in (["e"], ["Tab", "Enter"]):
+            with self.subTest(keys=keys):
+                if self.pane:
+                    self.pane.close()
+                    self.setUp()
+                self.start()
+                self.through_credit_box_to_the_exit_prompt()
+                self.pane.send_keys(*keys)
+                screen = self.assert_ended(0)
+                self.assertIn("Exit from Setup", screen)
+                self.assertEqual(self.files(), [])
+
+    def test_a_corrupt_file_is_refused_and_left_alone(self):
+        corrupt = bytes((i * 37 + 11) % 256 for i in range(100))
+        self.start(corrupt)
+        screen = self.pane.wait_for(r" ERROR! ")
+        self.assertIn(" ZENTREL.CFG corrupt! Please delete it. ", screen)
+        self.assertNotRegex(screen, CREDIT_TITLE, "no credit box before it")
+        self.pane.send_keys("Enter")
+        screen = self.assert_ended(1)
+        self.assertNotIn("Exit from Setup", screen)
+        self.assertEqual(self.files(), ["ZENTREL.CFG"])
+        self.assertEqual(self.cfg(), corrupt, "the file is untouched")
+
+    def test_time_to_the_first_screen(self):
+        # A complete first frame: the credit box is up, with the shaded row under it.
+        first_frame = re.compile(CREDIT_TITLE + r"[\s\S]*Enter[\s\S]*\n\u2592{80}$")
+        times, shell = [], []
+        for _ in range(3):
+            self.pane = h.shell_pane(cwd=self.work)
+            try:
+                # The shell's own time to run a command and show its output, for comparison.
+                start = time.monotonic()
+                self.pane.send_text("echo shell-is-here")
+                self.pane.send_keys("Enter")
+                while not re.search(r"(?m)^shell-is-here$", "\n".join(self.pane.capture())):
+                    self.assertLess(time.monotonic() - start, 10)
+                shell.append((time.monotonic() - start) * 1000)
+
+                self.pane.send_text(PROGRAM)
+                start = time.monotonic()
+                self.pane.send_keys("Enter")
+                while not first_frame.search("\n".join(self.pane.capture())):
+                    self.assertLess(time.monotonic() - start, 10, "no first frame")
+                times.append((time.monotonic() - start) * 1000)
+                self.assertEqual(self.pane.info("alternate_on"), "1")
+            finally:
+                self.pane.close()
+        print("\n  start-up to the first complete frame: %s ms (median %.0f); "
+              "the shell's echo: median %.0f ms"
+              % (" ".join("%.0f" % t for t in times), sorted(times)[1], sorted(shell)[1]),
+              file=sys.stderr)
+        self.pane = None
+        self.assertLess(sorted(times)[1], 2000)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
