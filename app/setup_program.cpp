@@ -36,14 +36,15 @@ void ShowCorruptFileBox() {
 void ShowCreditBox() {
   Screen().ClearScreen(kDesktopAttr, kShade);
   MessageBox box(1, " ZENTREL v3.04 ");
+  // Centred lines; the widest sets the box's width, its spaces keep it off the frame.
   box.AddLine("");
   box.AddLine("^Zentrel setup, version 3.04");
   box.AddLine("");
   box.AddLine("^Edits ZENTREL.CFG, the configuration file");
-  box.AddLine("^of the Zentrel door for RA bulletin boards:");
+  box.AddLine("^  of the Zentrel door for RA bulletin boards:  ");
   box.AddLine("^time slots, paths, errorlevels and switches.");
   box.AddLine("");
-  box.AddLine("^Changes are saved only when you leave.");
+  box.AddLine("^Changes are saved only when you quit.");
   box.AddLine("");
   box.SetButton(" ~E~nter ", 'E');
   box.Show();
