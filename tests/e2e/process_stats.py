@@ -21,6 +21,12 @@ def pane_program_pid(pane):
         pid = children[0]
 
 
+def command_name(pid):
+    """The process's command name as the kernel keeps it (at most 15 characters)."""
+    with open("/proc/%d/comm" % pid) as f:
+        return f.read().strip()
+
+
 def cpu_ticks(pid):
     """User plus system time in clock ticks (fields 14 and 15 of /proc/PID/stat)."""
     with open("/proc/%d/stat" % pid) as f:

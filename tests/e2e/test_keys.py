@@ -122,6 +122,7 @@ class KeyProbeTest(unittest.TestCase):
 
     def test_waiting_for_input_takes_no_cpu_and_does_not_wake_up(self):
         pid = process_stats.pane_program_pid(self.pane)
+        self.assertEqual(process_stats.command_name(pid), os.path.basename(PROBE)[:15])
         self.pane.send_keys("F1")  # the program has drawn and waits again
         self.expect(315)
         time.sleep(0.2)

@@ -9,6 +9,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import process_stats  # noqa: E402
 import tmux_harness as h  # noqa: E402
 
 PROGRAM = os.environ.get("ZENTREL_BINARY", "")
@@ -144,6 +145,25 @@ class ProgramTest(unittest.TestCase):
         self.assertNotIn("Exit from Setup", screen)
         self.assertEqual(self.files(), ["ZENTREL.CFG"])
         self.assertEqual(self.cfg(), corrupt, "the file is untouched")
+
+    def test_the_main_menu_waits_asleep(self):
+        self.start()
+        self.pane.wait_for(CREDIT_TITLE)
+        self.pane.send_keys("Enter")
+        self.pane.wait_for(MENU_QUIT)
+        time.sleep(0.2)
+        pid = process_stats.pane_program_pid(self.pane)
+        self.assertEqual(process_stats.command_name(pid), os.path.basename(PROGRAM)[:15])
+        ticks, wakeups = process_stats.idle_figures(pid, 3.0)
+        print("\n  main menu idle over 3 s: %d CPU ticks, %d wake-ups" % (ticks, wakeups),
+              file=sys.stderr)
+        self.assertEqual(ticks, 0)
+        self.assertLessEqual(wakeups, 1)
+        self.pane.send_keys("q")
+        self.pane.wait_for(EXIT_TITLE)
+        self.pane.send_keys("Escape")
+        self.assert_ended(0)
+        self.assertEqual(self.files(), [], "Esc in the exit prompt saves nothing")
 
     def test_time_to_the_first_screen(self):
         # A complete first frame: the credit box is up, with the shaded row under it.
