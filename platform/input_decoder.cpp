@@ -176,12 +176,17 @@ InputDecoder::Step InputDecoder::Look(uint64_t now_ms) const {
   if (bytes_.empty()) return s;
   const uint8_t b0 = bytes_[0].value;
   Window w{bytes_, 1, bytes_[0].time};
-  if (b0 == kEsc) {
+  const bool control = b0 < 0x20 || b0 == 0x7F;
+  if (control) {
+    // An Esc, or a key spelling that starts with another control byte (^A @ ^M), takes
+    // only the bytes that arrived in its time, however late it is read.
     while (w.n < bytes_.size() && w.n < kMaxSequence) {
       const uint64_t limit = w.t0 + (w.n == 1 ? kEscWaitMs : kSequenceWaitMs);
       if (bytes_[w.n].time >= limit) break;
       ++w.n;
     }
+  }
+  if (b0 == kEsc) {
     // A spelling added with AddKeyString wins over the built-in reading of the same bytes
     // or of fewer; while the bytes could still grow into one, they wait for it.
     bool may_grow = false;
@@ -201,8 +206,7 @@ InputDecoder::Step InputDecoder::Look(uint64_t now_ms) const {
     if (added.kind == Step::Kind::kKey && (s.forced || added.length >= s.length)) return added;
     return s;
   }
-  if (b0 < 0x20 || b0 == 0x7F) {
-    w.n = bytes_.size();
+  if (control) {
     bool may_grow = false;
     const Step added = MatchKeyString(w, may_grow);
     if (added.kind == Step::Kind::kKey) return added;

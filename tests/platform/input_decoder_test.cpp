@@ -467,6 +467,15 @@ TEST(InputDecoderKeyStrings, ABackspaceSpellingOfOneByte) {
   EXPECT_EQ(Decode("\x08\x7f", d), (std::vector<Out>{Key(8, 14), Key(8, 14)}));
 }
 
+TEST(InputDecoderKeyStrings, ASpellingOfAnotherControlByteTakesOnlyTheBytesInItsTime) {
+  InputDecoder d;
+  d.AddKeyString("\x01@\r", {0, 60, 0});  // F2 of a Wyse terminal
+  EXPECT_EQ(Decode("\x01@\r", d), std::vector<Out>{Ext(60)});
+  Push(d, "\x01", 1000);
+  Push(d, "@\r", 1600);  // read together, but typed long after the Ctrl-A
+  EXPECT_EQ(Drain(d, 1600), (std::vector<Out>{Key(1, 0, C), Key('@'), Key(13, 28)}));
+}
+
 // --- Terminfo capabilities ------------------------------------------------------------------
 
 TEST(TerminfoKeys, NameEachCapabilityOnceWithItsKeystroke) {
