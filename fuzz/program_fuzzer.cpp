@@ -8,9 +8,10 @@
 //
 // Input: a flags byte (bits 0-1: the file at start: none, the defaults, the defaults with
 // bytes changed, a short file; bit 2: no mouse; bits 3-4: the rows; bits 5-6: the display;
-// bit 7: the last answer is F10 instead of Esc), for the changed or short file a count and
-// its bytes, then steps of three bytes: kind (bits 0-2: what; bits 3-5: the time before
-// it), then two arguments.
+// bit 7: the last answer is F10 instead of Esc), a memory byte (top three bits set: only
+// (bits 0-4) KB of memory free, so that windows and screen copies may not fit), for the
+// changed or short file a count and its bytes, then steps of three bytes: kind (bits 0-2:
+// what; bits 3-5: the time before it), then two arguments.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -145,13 +146,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   static constexpr int kRows[4] = {25, 25, 43, 50};
   const int rows = kRows[(flags >> 3) & 3];
   const bool save_at_end = (flags & 0x80) != 0;
+  const uint8_t memory = in.Byte();
+  const bool little_memory = (memory & 0xE0) == 0xE0;
 
   GuardedHost host(rows, ProfileOf((flags >> 5) & 3));
   host.SetMouse(mouse);
   MemoryFileSystem files;
   Platform platform(host, files);
   InstallPlatform(&platform);
-  StartToolkit();
+  if (little_memory) platform.SetFreeMemory((memory & 0x1F) * 1024u);
 
   Bytes original;
   if (file_mode == 1 || file_mode == 2) {
@@ -168,6 +171,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     files.files[kFile] = original;
   }
   const bool corrupt = file_mode == 3;
+  const bool had_file = file_mode != 0;
 
   Script script(host);
   for (std::size_t step = 0; step < kMaxSteps && !in.Empty(); ++step) {
@@ -208,6 +212,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   bool ended = false;
   int status = -1;
   try {
+    StartToolkit();
     RunSetupProgram(record);
   } catch (const ScriptedExit& e) {
     ended = true;
@@ -224,6 +229,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   }
 
   const std::vector<std::string>& log = files.Log();
+  // Out of memory, the toolkit ends the program with one line and status 0, maybe before
+  // the file was read.
+  const std::string& console = platform.ConsoleText();
+  const bool fatal = ended && (console.starts_with("DerIZI error: ") || console.starts_with("derEVID error: "));
+  if (fatal) {
+    FUZZ_CHECK(little_memory);
+    FUZZ_CHECK(status == 0);
+    FUZZ_CHECK(console.find('\n') == console.size() - 1);
+    FUZZ_CHECK(files.files.size() == (had_file ? 1u : 0u));
+    if (had_file) FUZZ_CHECK(files.files[kFile] == original);
+    FUZZ_CHECK(log.empty() || log.back() == "close" || log.back() == "read" || log.back() == std::string("open ") + kFile);
+    for (const std::string& op : log) FUZZ_CHECK(op != "write");
+    InstallPlatform(nullptr);
+    return 0;
+  }
   FUZZ_CHECK(!log.empty() && log[0] == std::string("open ") + kFile);
   if (corrupt) {
     FUZZ_CHECK(!ended || status == 1);
@@ -232,7 +252,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   } else {
     if (ended) {
       FUZZ_CHECK(status == 0);
-      FUZZ_CHECK(platform.ConsoleText() == "Exit from Setup\n\n");
+      FUZZ_CHECK(console == "Exit from Setup\n\n");
     }
     // Read at the start, and from then on nothing but one save as the last thing.
     std::size_t at = original.empty() ? 1 : 3;
