@@ -59,16 +59,28 @@ class KeyProbeTest(unittest.TestCase):
         self.pane.wait_until(lambda: self.pane.info("mouse_sgr_flag") == "1", "mouse reporting")
         self.count = 0
 
-    def expect(self, code, at=None, timeout=5.0):
-        """Waits for the next code the probe reports; answers the screen."""
+    def next_report(self, timeout=5.0):
+        """Waits until the probe has reported one more code: (count, code, cell or None)."""
         self.count += 1
-        where = r" at %d,%d" % at if at else r"(?: at \d+,\d+)?"
-        return self.pane.wait_for(r"(?m)^#(\d+) code %d%s$" % (code, where), timeout)
+        report = re.compile(r"(?m)^#(\d+) code (\d+)(?: at (\d+),(\d+))?$")
+        found = []
+
+        def arrived():
+            m = report.search("\n".join(self.pane.capture()))
+            if m and int(m.group(1)) >= self.count:
+                found.append(m)
+            return bool(found)
+
+        self.pane.wait_until(arrived, "code number %d" % self.count, timeout)
+        m = found[0]
+        cell = (int(m.group(3)), int(m.group(4))) if m.group(3) else None
+        return int(m.group(1)), int(m.group(2)), cell
 
     def assert_next(self, code, at=None):
-        screen = self.expect(code, at)
-        seen = int(re.search(r"(?m)^#(\d+) code", screen).group(1))
-        self.assertEqual(seen, self.count, "no other code came before it:\n" + screen)
+        count, seen, cell = self.next_report()
+        self.assertEqual((count, seen), (self.count, code), "the next code, and no other before it")
+        if at:
+            self.assertEqual(cell, at)
 
     def end_probe(self):
         self.pane.send_text("qq")
@@ -124,7 +136,7 @@ class KeyProbeTest(unittest.TestCase):
         pid = process_stats.pane_program_pid(self.pane)
         self.assertEqual(process_stats.command_name(pid), os.path.basename(PROBE)[:15])
         self.pane.send_keys("F1")  # the program has drawn and waits again
-        self.expect(315)
+        self.assert_next(315)
         time.sleep(0.2)
         ticks, wakeups = process_stats.idle_figures(pid, 3.0)
         print("\n  idle over 3 s: %d CPU ticks, %d wake-ups (%.2f per second)"
