@@ -209,6 +209,15 @@ InputDecoder::Step InputDecoder::Look(uint64_t now_ms) const {
   if (control) {
     bool may_grow = false;
     const Step added = MatchKeyString(w, may_grow);
+    // As after an Esc: while the bytes could still grow into a spelling, they wait for it.
+    if (may_grow) {
+      const uint64_t d = w.t0 + (w.n == 1 ? kEscWaitMs : kSequenceWaitMs);
+      if (!Expired(d, now_ms)) {
+        s.kind = Step::Kind::kWait;
+        s.deadline = d;
+        return s;
+      }
+    }
     if (added.kind == Step::Kind::kKey) return added;
   }
   if (b0 < 0x80) {
@@ -261,7 +270,8 @@ InputDecoder::Step InputDecoder::LookAtEscape(const Window& w, uint64_t now_ms) 
     case 'O': return LookAtSs3(w, 0, now_ms);
     case ']': case 'P': case 'X': case '^': case '_': return LookAtControlString(w, now_ms);
     case kEsc: {
-      // ESC ESC [ A: rxvt's Alt-Up. Any other byte after two Escs: the first is an Esc.
+      // ESC ESC [ A: rxvt's Alt-Up, sent at once. Any other byte after two Escs, or one
+      // that came after the first Esc's time: the first is an Esc.
       if (w.n == 2) {
         if (!Expired(w.t0 + kEscWaitMs, now_ms)) {
           s.kind = Step::Kind::kWait;
@@ -269,6 +279,7 @@ InputDecoder::Step InputDecoder::LookAtEscape(const Window& w, uint64_t now_ms) 
         }
         return s;
       }
+      if (w.bytes[2].time >= w.t0 + kEscWaitMs) return s;
       if (w[2] == '[') return LookAtCsi(w, 1, now_ms);
       if (w[2] == 'O') return LookAtSs3(w, 1, now_ms);
       return s;

@@ -264,6 +264,10 @@ TEST(InputDecoderTiming, ALetterJustInTimeIsAltAndOneTooLateIsItsOwnKey) {
 
 TEST(InputDecoderTiming, TwoEscsAreTwoEscs) {
   EXPECT_EQ(Decode("\x1b\x1b"), (std::vector<Out>{Key(27, 1), Key(27, 1)}));
+  InputDecoder late;  // read together, but the bracket came after the first Esc's time
+  Push(late, "\x1b\x1b", 1000);
+  Push(late, "[A", 1050);
+  EXPECT_EQ(Drain(late, 1050), (std::vector<Out>{Key(27, 1), Key(27, 1), Key('['), Key('A')}));
 }
 
 TEST(InputDecoderTiming, ABrokenSequenceIsDiscardedAfter500ms) {
@@ -474,6 +478,26 @@ TEST(InputDecoderKeyStrings, ASpellingOfAnotherControlByteTakesOnlyTheBytesInIts
   Push(d, "\x01", 1000);
   Push(d, "@\r", 1600);  // read together, but typed long after the Ctrl-A
   EXPECT_EQ(Drain(d, 1600), (std::vector<Out>{Key(1, 0, C), Key('@'), Key(13, 28)}));
+}
+
+TEST(InputDecoderKeyStrings, ASpellingOfAnotherControlByteWaitsAtEverySplitPoint) {
+  InputDecoder base;
+  base.AddKeyString("\x01@\r", {0, 60, 0});
+  const std::string_view bytes = "\x01@\r";
+  for (std::size_t k = 1; k < bytes.size(); ++k) {
+    InputDecoder d = base;
+    Push(d, bytes.substr(0, k), 1000);
+    InputEvent e;
+    EXPECT_EQ(d.Next(1000, e), Result::kIncomplete) << k;
+    Push(d, bytes.substr(k), 1001);
+    EXPECT_EQ(Drain(d, 1001), std::vector<Out>{Ext(60)}) << k;
+  }
+  InputDecoder alone = base;  // Ctrl-A typed on its own is itself once its time is out
+  Push(alone, "\x01", 1000);
+  InputEvent e;
+  EXPECT_EQ(alone.Next(1000, e), Result::kIncomplete);
+  EXPECT_EQ(alone.Deadline(), 1050u);
+  EXPECT_EQ(Drain(alone, 1050), std::vector<Out>{Key(1, 0, C)});
 }
 
 // --- Terminfo capabilities ------------------------------------------------------------------
