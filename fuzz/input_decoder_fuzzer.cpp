@@ -4,15 +4,19 @@
 // - only keystrokes a PC keyboard gives and mouse reports inside the screen come out;
 // - every event or rejection takes bytes, a wait ends at a later deadline, so the number
 //   of calls stays bounded by the bytes;
-// - a letter typed a second after everything else comes out, and comes out last.
+// - a letter typed a second after everything else comes out, and comes out last;
+// - what comes out depends on the bytes and the times they arrived alone: a program that
+//   reads everything only at the end gets the same keys and mouse reports.
 //
 // Input: a flags byte (bit 0: single-byte characters instead of UTF-8; bit 1: the key
 // strings an xterm-like terminfo entry adds; bit 2: key strings spelled by the input;
 // bits 3-7: the screen's rows - 1), the input's key strings if asked for, then chunks: a
 // header byte (bits 0-3: length - 1, bits 4-6: the gap before it, bit 7: the program comes
-// late and reads it only with the next chunk), then the chunk's bytes.
+// late and reads it only with the next chunk; deadlines it keeps), then the chunk's bytes.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <tuple>
@@ -112,13 +116,14 @@ class Driver {
       : decoder_(decoder), added_(added), rows_(rows) {}
 
   // Bytes that arrive at `arrival`; before they do, the program wakes for any deadline.
-  void Arrive(const std::string& bytes, uint64_t arrival, bool read_now) {
-    ResolveUntil(arrival);
+  // A program that reads late reads nothing before the end.
+  void Arrive(const std::string& bytes, uint64_t arrival, bool read_now, bool late = false) {
+    if (!late) ResolveUntil(arrival);
     now_ = arrival;
     decoder_.Push(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), now_);
     pushed_ += bytes.size();
     ++pushes_;
-    if (read_now) Drain();
+    if (read_now && !late) Drain();
   }
   // Reads at every deadline up to `until`.
   void ResolveUntil(uint64_t until) {
@@ -137,7 +142,7 @@ class Driver {
     FUZZ_CHECK(decoder_.Deadline() == UINT64_MAX);
   }
   uint64_t Now() const { return now_; }
-  const InputEvent* Last() const { return has_last_ ? &last_ : nullptr; }
+  const std::vector<InputEvent>& Events() const { return events_; }
 
  private:
   void Drain() {
@@ -160,8 +165,7 @@ class Driver {
       if (r == InputDecoder::Result::kRejected) continue;
       FUZZ_CHECK(r == InputDecoder::Result::kEvent);
       Check(e);
-      last_ = e;
-      has_last_ = true;
+      events_.push_back(e);
     }
   }
   void Check(const InputEvent& e) {
@@ -181,52 +185,103 @@ class Driver {
   int rows_;
   uint64_t now_ = 1000;
   std::size_t pushed_ = 0, pushes_ = 0, calls_ = 0;
-  InputEvent last_;
-  bool has_last_ = false;
+  std::vector<InputEvent> events_;
 };
+
+struct Chunk {
+  std::string bytes;
+  uint64_t at_ms;
+  bool read_now;
+};
+
+// Decodes the chunks, then a letter a second after them; answers what came out.
+std::vector<InputEvent> Run(const std::vector<Chunk>& chunks, uint8_t flags,
+                            const std::vector<std::pair<std::string, KeyStroke>>& strings,
+                            bool read_late) {
+  const int rows = 1 + (flags >> 3);
+  InputDecoder decoder;
+  decoder.SetUtf8((flags & 1) == 0);
+  decoder.SetArea(80, rows);
+  std::set<Stroke> added;
+  for (const auto& [bytes, key] : strings) {
+    decoder.AddKeyString(bytes, key);
+    added.insert(Of(key));
+  }
+  Driver driver(decoder, added, rows);
+  for (const Chunk& c : chunks) driver.Arrive(c.bytes, c.at_ms, c.read_now, read_late);
+  // A second later the user types a letter: whatever came before, it is read as itself.
+  const uint64_t end = (chunks.empty() ? 1000 : chunks.back().at_ms) + 1000;
+  driver.Arrive("z", end, true, read_late);
+  driver.Finish();
+  const std::vector<InputEvent>& events = driver.Events();
+  FUZZ_CHECK(!events.empty());
+  FUZZ_CHECK(events.back().kind == InputEvent::Kind::kKey);
+  FUZZ_CHECK(events.back().key == (KeyStroke{'z', 0, 0}));
+  return events;
+}
+
+void Print(const char* name, const std::vector<InputEvent>& events) {
+  std::fprintf(stderr, "%s:", name);
+  for (const InputEvent& e : events) {
+    if (e.kind == InputEvent::Kind::kKey)
+      std::fprintf(stderr, " {%d,%d,%d}", e.key.ch, e.key.scan, e.key.shift);
+    else
+      std::fprintf(stderr, " mouse{%d at %d,%d}", e.mouse.buttons, e.mouse.column, e.mouse.row);
+  }
+  std::fprintf(stderr, "\n");
+}
+
+bool Same(const InputEvent& a, const InputEvent& b) {
+  if (a.kind != b.kind) return false;
+  return a.kind == InputEvent::Kind::kKey ? a.key == b.key : a.mouse == b.mouse;
+}
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   Reader in(data, size);
   const uint8_t flags = in.Byte();
-  const int rows = 1 + (flags >> 3);
-
-  InputDecoder decoder;
-  decoder.SetUtf8((flags & 1) == 0);
-  decoder.SetArea(80, rows);
-  std::set<Stroke> added;
+  std::vector<std::pair<std::string, KeyStroke>> strings;
   if (flags & 2) {
-    for (const Spelling& s : kTerminfoLike) {
-      const KeyStroke key = TerminfoKeyOf(s.capname);
-      decoder.AddKeyString(s.bytes, key);
-      added.insert(Of(key));
-    }
+    for (const Spelling& s : kTerminfoLike) strings.emplace_back(s.bytes, TerminfoKeyOf(s.capname));
   }
   if (flags & 4) {
     const std::vector<TerminfoKey>& keys = TerminfoKeys();
     const int count = 1 + in.Byte() % 4;
     for (int i = 0; i < count; ++i) {
-      const std::string bytes = in.Take(1 + in.Byte() % 6);
-      const KeyStroke key = keys[in.Byte() % keys.size()].key;
-      decoder.AddKeyString(bytes, key);
-      added.insert(Of(key));
+      std::string bytes = in.Take(1 + in.Byte() % 6);
+      strings.emplace_back(std::move(bytes), keys[in.Byte() % keys.size()].key);
     }
   }
-
-  Driver driver(decoder, added, rows);
+  std::vector<Chunk> chunks;
+  uint64_t at = 1000;
   while (!in.Empty()) {
     const uint8_t header = in.Byte();
-    const std::string chunk = in.Take(1 + (header & 15));
-    if (chunk.empty()) break;
-    driver.Arrive(chunk, driver.Now() + kGaps[(header >> 4) & 7], (header & 0x80) == 0);
+    std::string bytes = in.Take(1 + (header & 15));
+    if (bytes.empty()) break;
+    at += kGaps[(header >> 4) & 7];
+    chunks.push_back({std::move(bytes), at, (header & 0x80) == 0});
   }
-  // A second later the user types a letter: whatever came before, it is read as itself.
-  driver.Arrive("z", driver.Now() + 1000, true);
-  driver.Finish();
-  const InputEvent* last = driver.Last();
-  FUZZ_CHECK(last != nullptr);
-  FUZZ_CHECK(last->kind == InputEvent::Kind::kKey);
-  FUZZ_CHECK(last->key == (KeyStroke{'z', 0, 0}));
+  // Read as they come, or all at the end: the bytes' arrival times alone decide.
+  const std::vector<InputEvent> prompt = Run(chunks, flags, strings, false);
+  const std::vector<InputEvent> late = Run(chunks, flags, strings, true);
+  // Run by hand with ZENTREL_FUZZ_VERBOSE=1 on one input: the chunks and what came out.
+  static const bool verbose = std::getenv("ZENTREL_FUZZ_VERBOSE") != nullptr;
+  if (verbose) {
+    for (const auto& [bytes, key] : strings) {
+      std::fprintf(stderr, "key string");
+      for (unsigned char b : bytes) std::fprintf(stderr, " %02x", b);
+      std::fprintf(stderr, " = {%d,%d,%d}\n", key.ch, key.scan, key.shift);
+    }
+    for (const Chunk& c : chunks) {
+      std::fprintf(stderr, "at %llu%s:", static_cast<unsigned long long>(c.at_ms), c.read_now ? "" : " (read later)");
+      for (unsigned char b : c.bytes) std::fprintf(stderr, " %02x", b);
+      std::fprintf(stderr, "\n");
+    }
+    Print("read as they come", prompt);
+    Print("read at the end", late);
+  }
+  FUZZ_CHECK(prompt.size() == late.size());
+  for (std::size_t i = 0; i < prompt.size(); ++i) FUZZ_CHECK(Same(prompt[i], late[i]));
   return 0;
 }
