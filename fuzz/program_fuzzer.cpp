@@ -190,7 +190,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         script.Mouse(kLeftButton, column, row, gap);
         script.Mouse(0, column, row, 30);
         break;
-      case 5:  // a press of one or more buttons, left held from here on
+      case 5:  // a press: left, right, both or middle, held until let go
         script.Mouse(static_cast<uint8_t>(1 + (kind >> 6)), column, row, gap);
         break;
       case 6:  // the pointer moves, the buttons as they are
@@ -255,8 +255,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
       FUZZ_CHECK(console == "Exit from Setup\n\n");
     }
     // Read at the start, and from then on nothing but one save as the last thing.
-    std::size_t at = original.empty() ? 1 : 3;
-    if (!original.empty()) FUZZ_CHECK(log.size() >= 3 && log[1] == "read" && log[2] == "close");
+    const std::size_t at = had_file ? 3 : 1;
+    if (had_file) FUZZ_CHECK(log.size() >= 3 && log[1] == "read" && log[2] == "close");
     const bool saved = log.size() > at;
     if (saved) {
       FUZZ_CHECK(ended);
@@ -267,9 +267,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
       const Bytes& now = files.files[kFile];
       FUZZ_CHECK(now.size() == ConfigRecord::kSize);
       if (!saved) FUZZ_CHECK(now == original);
-      FUZZ_CHECK(UneditedBytes(now) == UneditedBytes(original.empty() ? DefaultFile() : original));
+      FUZZ_CHECK(UneditedBytes(now) == UneditedBytes(had_file ? original : DefaultFile()));
     } else {
-      FUZZ_CHECK(!saved && original.empty());
+      FUZZ_CHECK(!saved && !had_file);
     }
   }
   InstallPlatform(nullptr);
