@@ -3,7 +3,9 @@
 // - a save writes exactly one record, and everything but the eight time fields as loaded;
 // - a file whose time fields are "HH:MM"-shaped (length 3 to 5, ':' third) comes back byte
 //   for byte (its first record);
-// - every field reads within its capacity.
+// - every field reads within its capacity;
+// - a save that fails (to create, write or close) ends with the fatal I/O report and its
+//   error number, and the file stays as it was.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -102,6 +104,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   FUZZ_CHECK(std::equal(resaved.begin() + kTimeBytes, resaved.end(), input.begin() + kTimeBytes));
   // A saved file's fields are shaped once they are three characters or more long.
   if (TimeFieldsShaped(saved.data())) FUZZ_CHECK(resaved == saved);
+
+  // One more save that fails; which operation and the error number come from the size.
+  static constexpr MemoryFileSystem::Op kOps[] = {MemoryFileSystem::Op::kCreate,
+                                                  MemoryFileSystem::Op::kWrite,
+                                                  MemoryFileSystem::Op::kClose};
+  const int error = 1 + static_cast<int>(size % 200);
+  files.FailNext(kOps[size % 3], error);
+  int status = -1;
+  try {
+    SaveConfig(again);
+  } catch (const ScriptedExit& e) {
+    status = e.status;
+  }
+  FUZZ_CHECK(status == error);
+  FUZZ_CHECK(platform.ConsoleText().starts_with("Runtime error " + std::to_string(error) + " at "));
+  FUZZ_CHECK(files.files[kFile] == resaved);
 
   InstallPlatform(nullptr);
   return 0;
