@@ -2,10 +2,14 @@
 
 #include <cerrno>
 #include <climits>
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstring>
 
 #include <vector>
 
@@ -64,6 +68,45 @@ int SyncDirectory(const std::string& directory) {
   return error;
 }
 
+// The six characters mkstemp puts in place of "XXXXXX".
+bool IsTemporarySuffix(const char* suffix) {
+  for (int i = 0; i < 6; ++i) {
+    const char c = suffix[i];
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+  }
+  return suffix[6] == '\0';
+}
+
+bool Earlier(const timespec& a, const timespec& b) {
+  return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+}
+
+// A save that was killed (SIGKILL, a power cut) between making its temporary file and the
+// rename leaves ".NAME.XXXXXX" behind, and nothing can remove it at that moment. The next
+// save removes such leftovers: our own plain files of exactly that pattern, last changed
+// before this program started, that no live save holds locked (a save locks its temporary
+// file until it is renamed or removed, and the lock dies with its process).
+void RemoveStaleTemporaries(const std::string& directory, const std::string& base,
+                            const timespec& started) {
+  DIR* dir = opendir(directory.empty() ? "." : directory.c_str());
+  if (dir == nullptr) return;
+  const std::string prefix = "." + base + ".";
+  while (const dirent* entry = readdir(dir)) {
+    if (std::strncmp(entry->d_name, prefix.c_str(), prefix.size()) != 0 ||
+        !IsTemporarySuffix(entry->d_name + prefix.size()))
+      continue;
+    const std::string path = directory + entry->d_name;
+    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat st;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() &&
+        Earlier(st.st_mtim, started) && flock(fd, LOCK_EX | LOCK_NB) == 0)
+      unlink(path.c_str());
+    close(fd);
+  }
+  closedir(dir);
+}
+
 mode_t NewFileMode() {
   const mode_t mask = umask(0);
   umask(mask);
@@ -71,6 +114,8 @@ mode_t NewFileMode() {
 }
 
 }  // namespace
+
+PosixFileSystem::PosixFileSystem() { clock_gettime(CLOCK_REALTIME, &started_); }
 
 PosixFileSystem::~PosixFileSystem() {
   for (auto& [handle, file] : open_) {
@@ -110,9 +155,12 @@ int PosixFileSystem::Create(const std::string& name, Handle& handle) {
     file.mode = NewFileMode();
   }
 
+  RemoveStaleTemporaries(DirectoryOf(file.target), BaseOf(file.target), started_);
   std::string pattern = DirectoryOf(file.target) + "." + BaseOf(file.target) + ".XXXXXX";
   const int fd = mkostemp(pattern.data(), O_CLOEXEC);
   if (fd < 0) return errno;
+  // Held until the file is renamed or removed: a later save sees that this one is alive.
+  (void)flock(fd, LOCK_EX | LOCK_NB);
   file.temporary = pattern;
   handle = fd;
   open_[fd] = std::move(file);

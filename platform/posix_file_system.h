@@ -2,6 +2,7 @@
 #include <map>
 #include <string>
 #include <sys/types.h>
+#include <time.h>
 
 #include "platform/file_system.h"
 
@@ -15,10 +16,11 @@ namespace zentrel {
 // renames it over the target and flushes the directory. A target that is a symbolic link
 // is saved through to the file it names, so the link stays a link. A target that exists
 // but may not be written is refused at Create with EACCES and left as it is. Whatever
-// step fails, the temporary file is removed at once.
+// step fails, the temporary file is removed at once; one left by a save that was killed
+// outright is removed by the next save (see RemoveStaleTemporaries).
 class PosixFileSystem : public FileSystem {
  public:
-  PosixFileSystem() = default;
+  PosixFileSystem();
   // Closes what is still open; a save that was not closed replaces nothing.
   ~PosixFileSystem() override;
   PosixFileSystem(const PosixFileSystem&) = delete;
@@ -45,6 +47,7 @@ class PosixFileSystem : public FileSystem {
   static void Discard(Handle handle, OpenFile& file);
 
   std::map<Handle, OpenFile> open_;
+  timespec started_{};  // temporaries older than this are no save of ours in progress
 };
 
 }  // namespace zentrel
