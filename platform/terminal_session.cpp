@@ -29,8 +29,8 @@ HandlerState g_handler;
 TerminalSession* g_catcher = nullptr;
 
 constexpr int kWakeSignals[] = {SIGWINCH, SIGCONT};
-constexpr int kAllSignals[] = {SIGTERM, SIGHUP,  SIGINT,   SIGQUIT, SIGSEGV, SIGBUS,
-                               SIGFPE,  SIGILL,  SIGABRT,  SIGTSTP, SIGWINCH, SIGCONT};
+constexpr int kAllSignals[] = {SIGTERM, SIGHUP,  SIGINT,  SIGQUIT,  SIGSEGV, SIGBUS, SIGFPE,
+                               SIGILL,  SIGABRT, SIGTSTP, SIGWINCH, SIGCONT, SIGXFSZ};
 struct sigaction g_previous[sizeof(kAllSignals) / sizeof(kAllSignals[0])];
 
 void WriteFromHandler(int fd, const char* bytes, std::size_t length) {
@@ -199,6 +199,9 @@ void TerminalSession::CatchSignals() {
     for (int wake : kWakeSignals)
       if (sig == wake) action.sa_handler = OnWakeSignal;
     if (sig == SIGTSTP) action.sa_handler = OnStopSignal;
+    // A write past the file size limit (ulimit -f) fails with EFBIG, a fatal I/O error the
+    // program reports, instead of killing it in the middle of a save.
+    if (sig == SIGXFSZ) action.sa_handler = SIG_IGN;
     struct sigaction& previous = g_previous[i++];
     sigaction(sig, nullptr, &previous);
     // A signal the program was started to ignore (nohup, a background job) stays ignored.
