@@ -272,6 +272,8 @@ def scenarios(ours):
         ('ours', 'session', [ours], OURS_SCRIPT),
         ('dialog', 'menu', menu_args('dialog'), MENU_SCRIPT),
         ('whiptail', 'menu', menu_args('whiptail'), MENU_SCRIPT),
+        # The floor of any start-up: spawning a program that writes one byte and ends.
+        ('floor', 'printf', ['printf', 'x'], 'expect-exit 5'),
         ('dialog', 'form', form_args(), FORM_SCRIPT),
         ('whiptail', 'inputbox', inputbox_args(), INPUTBOX_SCRIPT),
         ('dialog', 'checklist', checklist_args('dialog'), CHECKLIST_SCRIPT),
@@ -364,6 +366,11 @@ def tables(runs, n):
     lines.append('Closest peer interactions: ' + '; '.join(
         f'{what.split(" (")[0]}: {closest}' for seg, what, closest in ROWS if closest) + '.')
     lines.append('')
+    floor = collect(runs, 'floor', 'printf', 'start', 'ms')
+    if floor:
+        lines.append(f'Start-up floor: spawning `printf x` in the same pty, interleaved: '
+                     f'{fmt(floor, 1)} ms.')
+        lines.append('')
     lines.append('| idle | ours CPU % | ours ticks | ours wake-ups | ours bytes '
                  '| dialog CPU % | dialog wake-ups | whiptail CPU % | whiptail wake-ups |')
     lines.append('|---|---:|---:|---:|---:|---:|---:|---:|---:|')
@@ -462,7 +469,7 @@ def main():
     ap.add_argument('--markdown', metavar='FILE', help='also write the tables to FILE')
     ap.add_argument('--from-json', metavar='FILE',
                     help='print the tables of an earlier --json FILE; run nothing')
-    ap.add_argument('--only', choices=['ours', 'dialog', 'whiptail'], action='append',
+    ap.add_argument('--only', choices=['ours', 'dialog', 'whiptail', 'floor'], action='append',
                     help='run only these programs (repeatable)')
     opt = ap.parse_args()
     binary = os.path.abspath(opt.binary)
