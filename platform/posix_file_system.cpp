@@ -96,11 +96,16 @@ void RemoveStaleTemporaries(const std::string& directory, const std::string& bas
         !IsTemporarySuffix(entry->d_name + prefix.size()))
       continue;
     const std::string path = directory + entry->d_name;
+    // Looked at before it is opened: a device or pipe of that name is not touched.
+    struct stat named;
+    if (lstat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode) || named.st_uid != geteuid() ||
+        !Earlier(named.st_mtim, started))
+      continue;
     const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) continue;
-    struct stat st;
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() &&
-        Earlier(st.st_mtim, started) && flock(fd, LOCK_EX | LOCK_NB) == 0)
+    struct stat opened;
+    if (fstat(fd, &opened) == 0 && opened.st_dev == named.st_dev && opened.st_ino == named.st_ino &&
+        flock(fd, LOCK_EX | LOCK_NB) == 0)
       unlink(path.c_str());
     close(fd);
   }

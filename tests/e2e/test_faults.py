@@ -240,6 +240,12 @@ class FaultsTest(unittest.TestCase):
                 ".OTHER.CFG.a1B2c3", ".ZENTREL.CFG.Locked"]
         for name in kept:
             plant(name)
+        # Only plain files: a pipe or a link of that name is left alone (and not opened).
+        os.mkfifo(os.path.join(self.dir, ".ZENTREL.CFG.pipe00"))
+        os.symlink("ZENTREL.CFG", os.path.join(self.dir, ".ZENTREL.CFG.link00"))
+        for name in (".ZENTREL.CFG.pipe00", ".ZENTREL.CFG.link00"):
+            os.utime(os.path.join(self.dir, name), (old, old), follow_symlinks=False)
+            kept.append(name)
         if os.geteuid() == 0:  # someone else's file is not ours to take away
             plant(".ZENTREL.CFG.nob0dy", owner=NOBODY)
             kept.append(".ZENTREL.CFG.nob0dy")
