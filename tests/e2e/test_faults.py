@@ -1,6 +1,6 @@
 """The real program under faults, in a pseudo-terminal: killed in the middle of a save, a
-file or directory it may not write, a full disk, a file size limit, the end signals and a
-crash, a terminal too small or none at all, and a resize in the middle of a dialog.
+file or directory it may not write, a full or failing disk, a file size limit, the end
+signals and a crash, a terminal too small or none at all, and a resize in a dialog.
 
 Whatever happens, ZENTREL.CFG is the old or the new 290 bytes, nothing else is left in the
 directory, and the shell gets its terminal back as it was."""
@@ -68,32 +68,54 @@ def write(path, data, mode=0o644):
     os.chmod(path, mode)
 
 
-# A disk that is full for the temporary files of a save: their writes fail with ENOSPC.
-NO_SPACE_SHIM = r"""
+# Failures of the disk for the temporary files of a save, injected at the C library: with
+# ZENTREL_FAIL=write their writes fail with ENOSPC (a full disk), with ZENTREL_FAIL=fsync
+# flushing them fails with EIO (a failing disk).
+FAILING_DISK_SHIM = r"""
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
 
-ssize_t write(int fd, const void* data, size_t size) {
-  static ssize_t (*real_write)(int, const void*, size_t);
-  if (!real_write) real_write = (ssize_t (*)(int, const void*, size_t))dlsym(RTLD_NEXT, "write");
+static int is_temporary(int fd) {
   char link[64], path[4096];
   snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
   ssize_t n = readlink(link, path, sizeof path - 1);
-  if (n > 0) {
-    path[n] = 0;
-    const char* base = strrchr(path, '/');
-    if (base && strncmp(base, "/.ZENTREL.CFG.", 14) == 0) {
-      errno = ENOSPC;
-      return -1;
-    }
+  if (n <= 0) return 0;
+  path[n] = 0;
+  const char* base = strrchr(path, '/');
+  return base && strncmp(base, "/.ZENTREL.CFG.", 14) == 0;
+}
+
+static int failing(const char* what, int fd) {
+  const char* fail = getenv("ZENTREL_FAIL");
+  return fail && strcmp(fail, what) == 0 && is_temporary(fd);
+}
+
+ssize_t write(int fd, const void* data, size_t size) {
+  static ssize_t (*real)(int, const void*, size_t);
+  if (!real) real = (ssize_t (*)(int, const void*, size_t))dlsym(RTLD_NEXT, "write");
+  if (failing("write", fd)) {
+    errno = ENOSPC;
+    return -1;
   }
-  return real_write(fd, data, size);
+  return real(fd, data, size);
+}
+
+int fsync(int fd) {
+  static int (*real)(int);
+  if (!real) real = (int (*)(int))dlsym(RTLD_NEXT, "fsync");
+  if (failing("fsync", fd)) {
+    errno = EIO;
+    return -1;
+  }
+  return real(fd);
 }
 """
+
 
 
 def wait_for_credit_box(p):
@@ -299,13 +321,16 @@ class FaultsTest(unittest.TestCase):
                 self.assertEqual(names(self.dir), ["ZENTREL.CFG"])
                 os.chmod(self.dir, 0o755)
 
-    def full_disk_ways(self):
-        """(name, argv, where the door directory is seen afterwards, skip reason)."""
+    def failing_disks(self):
+        """(name, argv, status, report, where the door directory is seen afterwards,
+        skip reason)."""
         ways = []
-        out = os.path.join(self.tmp.name, "seen")
-        os.mkdir(out)
-        write(os.path.join(self.tmp.name, "old"), record())
-        # A tiny tmpfs of its own, filled up, in a private mount namespace.
+        seen = os.path.join(self.tmp.name, "seen")
+        os.mkdir(seen)
+        old = os.path.join(self.tmp.name, "old")
+        write(old, record())
+        # A tiny tmpfs of its own, filled up, in a private mount namespace; what the door
+        # directory held at the end is copied out before the namespace goes.
         script = ('mount -t tmpfs -o size=64k zentrel-full "$0" || exit 97; cd "$0" && '
                   'cp "$1" ZENTREL.CFG && { dd if=/dev/zero of=filler bs=4096 2>/dev/null; '
                   '"$2"; status=$?; ls -A > "$3/names"; cp ZENTREL.CFG "$3/ZENTREL.CFG"; '
@@ -313,25 +338,31 @@ class FaultsTest(unittest.TestCase):
         probe = subprocess.run(["unshare", "-m", "sh", "-c", "mount -t tmpfs none /mnt"],
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL) \
             if shutil.which("unshare") else None
-        ways.append(("a full tmpfs",
-                     ["unshare", "-m", "sh", "-c", script, self.dir,
-                      os.path.join(self.tmp.name, "old"), BINARY, out],
-                     out, None if probe and probe.returncode == 0 else
-                     "no private mount namespace here"))
-        # Failing writes to the temporary file, injected at the C library.
-        shim = os.path.join(self.tmp.name, "nospace.so")
-        source = os.path.join(self.tmp.name, "nospace.c")
+        ways.append(("a full tmpfs", ["unshare", "-m", "sh", "-c", script, self.dir, old, BINARY, seen],
+                     28, "Runtime error 28 at writing ZENTREL.CFG.", seen,
+                     None if probe and probe.returncode == 0 else "no private mount namespace here"))
+        shim = os.path.join(self.tmp.name, "failing.so")
+        source = os.path.join(self.tmp.name, "failing.c")
         with open(source, "w") as f:
-            f.write(NO_SPACE_SHIM)
+            f.write(FAILING_DISK_SHIM)
         built = shutil.which("cc") and subprocess.run(
             ["cc", "-shared", "-fPIC", "-O1", "-o", shim, source, "-ldl"],
             stderr=subprocess.PIPE).returncode == 0
-        ways.append(("write() answering ENOSPC", ["env", "LD_PRELOAD=" + shim, BINARY],
-                     self.dir, None if built else "no C compiler for the shim"))
+        no_shim = None if built else "no C compiler for the shim"
+        ways.append(("writes answering ENOSPC",
+                     ["env", "LD_PRELOAD=" + shim, "ZENTREL_FAIL=write", BINARY],
+                     28, "Runtime error 28 at writing ZENTREL.CFG.", self.dir, no_shim))
+        ways.append(("flushing answering EIO",
+                     ["env", "LD_PRELOAD=" + shim, "ZENTREL_FAIL=fsync", BINARY],
+                     5, "Runtime error 5 at closing ZENTREL.CFG.", self.dir, no_shim))
+        # ulimit -f: a write past the limit fails with EFBIG instead of killing with SIGXFSZ.
+        ways.append(("a file size limit", ["prlimit", "--fsize=100", BINARY],
+                     27, "Runtime error 27 at writing ZENTREL.CFG.", self.dir,
+                     None if shutil.which("prlimit") else "no prlimit"))
         return ways
 
-    def test_a_full_disk_is_reported_and_the_old_file_kept(self):
-        for name, argv, seen, skip in self.full_disk_ways():
+    def test_a_failing_save_is_reported_and_the_old_file_kept(self):
+        for name, argv, status, report, seen, skip in self.failing_disks():
             with self.subTest(name):
                 if skip:
                     self.skipTest(skip)
@@ -339,8 +370,8 @@ class FaultsTest(unittest.TestCase):
                 p = self.start(argv)
                 to_exit_prompt(p, 5)
                 p.send(F10)
-                self.assertEqual(p.wait_exit(), 28)
-                self.fatal_report_on_the_shell(p, "Runtime error 28 at writing ZENTREL.CFG.")
+                self.assertEqual(p.wait_exit(), status)
+                self.fatal_report_on_the_shell(p, report)
                 self.assert_terminal_restored(p)
                 self.assertEqual(read(os.path.join(seen, "ZENTREL.CFG")), record())
                 if seen == self.dir:
@@ -348,18 +379,7 @@ class FaultsTest(unittest.TestCase):
                 else:
                     self.assertEqual(sorted(read(os.path.join(seen, "names")).split()),
                                      [b"ZENTREL.CFG", b"filler"])
-
-    def test_a_file_size_limit_is_a_write_error_not_a_kill(self):
-        # ulimit -f: a write past the limit fails with EFBIG (27) instead of SIGXFSZ.
-        write(self.cfg, record())
-        p = self.start(["prlimit", "--fsize=100", BINARY])
-        to_exit_prompt(p, 5)
-        p.send(F10)
-        self.assertEqual(p.wait_exit(), 27)
-        self.fatal_report_on_the_shell(p, "Runtime error 27 at writing ZENTREL.CFG.")
-        self.assert_terminal_restored(p)
-        self.assertEqual(read(self.cfg), record())
-        self.assertEqual(names(self.dir), ["ZENTREL.CFG"])
+                p.close()
 
     # --- Signals ---
 
@@ -427,11 +447,12 @@ class FaultsTest(unittest.TestCase):
         picture, cursor = p.lines(), p.cursor()
         self.assertIn("38400 bps   4", picture[5])
         self.assertIn("Zentrel v3.04 Setup Program", picture[0])
-        for width, height in ((100, 30), (80, 25), (90, 40)):
-            # A terminal may lose its picture when it changes size: all of it comes again.
+        for width, height in ((100, 30), (80, 25), (90, 40), (70, 20), (80, 25)):
+            # A terminal may lose its picture when it changes size: all of it comes again
+            # (the top-left part of it on a terminal smaller than the screen).
             p.wipe()
             p.resize(width, height)
-            expected = [line + " " * (width - 80) for line in picture] + \
+            expected = [line[:width] + " " * (width - 80) for line in picture[:height]] + \
                 [" " * width] * (height - 25)
             p.wait_until(lambda: p.lines() == expected and p.cursor() == cursor,
                          "the whole screen again at %dx%d" % (width, height))
