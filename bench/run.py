@@ -154,6 +154,13 @@ send Enter
 expect-exit 5
 """
 
+# What our screen shows after each step, so that a changed key or dialog is noticed.
+OURS_EXPECT = {'start': 'ZENTREL v3.04', 'credit-close': 'Setup Menu',
+               'dialog-open': 'Directories/Path', 'type-next': 'XY',
+               'dialog-close': 'Setup Menu', 'bbs-open': 'BBS Setup', 'toggle': '[X] Ask for Voice',
+               'bbs-close': 'Setup Menu', 'exit-prompt': 'Do you want to save changes?',
+               'leave': 'Exit from Setup'}
+
 # The rows of the table: (segment, what it is, closest peer interaction).
 ROWS = [
     ('start', 'start-up to first frame (credit box)', 'first frame of --menu'),
@@ -231,11 +238,11 @@ def screen_costs(vtscreen, segments, cols, rows):
             after.feed(bytes(s.data))
         after.feed(bytes(seg.data))
         cells, packed = vtscreen.update_cost(before, after, packed=True)
-        out[seg.name] = (cells, packed)
+        out[seg.name] = (cells, packed, '\n'.join(after.text()))
     return out
 
 
-def one_run(Run, ttymeter, vtscreen, argv, script, opt, dump_dir):
+def one_run(Run, ttymeter, vtscreen, argv, script, opt, dump_dir, expect={}):
     workdir = tempfile.mkdtemp(prefix='zentrel-bench-')
     try:
         topt = ttymeter.parser().parse_args(['--stderr', os.devnull, '--cwd', workdir,
@@ -248,9 +255,12 @@ def one_run(Run, ttymeter, vtscreen, argv, script, opt, dump_dir):
     costs = screen_costs(vtscreen, run.segments, opt.cols, opt.rows)
     segs = {}
     for fig, seg in zip(result['segments'], run.segments):
-        cells, bound = costs[seg.name]
+        cells, bound, text = costs[seg.name]
+        notes = [fig['notes']] if fig.get('notes') else []
+        if expect.get(seg.name) and expect[seg.name] not in text:
+            notes.append(f'screen lacks {expect[seg.name]!r}')
         segs[seg.name] = {'bytes': fig['bytes'], 'ms': fig['done_ms'], 'cells': cells,
-                          'bound': bound, 'notes': fig.get('notes')}
+                          'bound': bound, 'notes': '; '.join(notes) or None}
         if seg.name in run.idle_stat:
             st = run.idle_stat[seg.name]
             secs, cpu, _ = seg.idle
@@ -492,7 +502,8 @@ def main():
                 continue
             print(f'run {rep}/{opt.runs}: {program} {scenario}', file=sys.stderr, flush=True)
             dump = opt.dump and os.path.join(opt.dump, f'run{rep}', f'{program}-{scenario}')
-            r = one_run(Run, ttymeter, vtscreen, argv, script, opt, dump)
+            r = one_run(Run, ttymeter, vtscreen, argv, script, opt, dump,
+                        OURS_EXPECT if program == 'ours' else {})
             r.update(program=program, scenario=scenario, rep=rep)
             runs.append(r)
     text = f'Machine: {machine()}\n\nProgram: {binary}\n\n' + tables(runs, opt.runs)
