@@ -131,6 +131,13 @@ class PtyProgram:
                 self.screen.resize(height, width)
         set_window_size(self.master, width, height)
 
+    def hang_up(self):
+        """Closes the terminal, as a dropped SSH connection or a closed window would."""
+        self.stopping.set()
+        self.reader.join(2.0)
+        os.close(self.master)
+        self.master = -1
+
     def signal(self, sig):
         self.process.send_signal(sig)
 
@@ -141,10 +148,8 @@ class PtyProgram:
         self.stopping.set()
         self.reader.join(2.0)
         for fd in (self.master, self.slave):
-            try:
+            if fd >= 0:
                 os.close(fd)
-            except OSError:
-                pass
         self.master = self.slave = -1
 
     def __enter__(self):
@@ -218,7 +223,7 @@ class PtyProgram:
         # The last bytes it wrote are in the pty already; let the reader take them.
         deadline = time.monotonic() + 2.0
         quiet = 0
-        while time.monotonic() < deadline and quiet < 2:
+        while self.master >= 0 and time.monotonic() < deadline and quiet < 2:
             ready, _, _ = select.select([self.master], [], [], 0)
             quiet = 0 if ready else quiet + 1
             time.sleep(0.005)

@@ -386,7 +386,8 @@ class FaultsTest(unittest.TestCase):
     def test_signals_end_the_program_with_the_terminal_restored_and_nothing_saved(self):
         cases = [("kill", signal.SIGTERM), ("kill", signal.SIGHUP), ("kill", signal.SIGINT),
                  ("kill", signal.SIGQUIT), ("Ctrl-C", signal.SIGINT),
-                 ("Ctrl-\\", signal.SIGQUIT), ("kill", signal.SIGSEGV)]
+                 ("Ctrl-\\", signal.SIGQUIT), ("terminal closed", signal.SIGHUP),
+                 ("kill", signal.SIGSEGV)]
         keys = {"Ctrl-C": b"\x03", "Ctrl-\\": b"\x1c"}
         for how, sig in cases:
             for where in ("main menu", "dialog"):
@@ -400,10 +401,13 @@ class FaultsTest(unittest.TestCase):
                         p.wait_until(lambda: p.cell(55, 6).data == "7", "the typed level")
                     if how == "kill":
                         p.signal(sig)
+                    elif how == "terminal closed":
+                        p.hang_up()
                     else:
                         p.send(keys[how])
                     self.assertEqual(p.wait_exit(), 128 + sig)
-                    self.assert_terminal_restored(p)
+                    if how != "terminal closed":
+                        self.assert_terminal_restored(p)
                     self.assertEqual(names(self.dir), [], "nothing written")
                     p.close()
 
