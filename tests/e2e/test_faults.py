@@ -6,7 +6,9 @@ Whatever happens, ZENTREL.CFG is the old or the new 290 bytes, nothing else is l
 directory, and the shell gets its terminal back as it was."""
 
 import concurrent.futures
+import fcntl
 import os
+import random
 import shutil
 import signal
 import stat
@@ -14,7 +16,6 @@ import subprocess
 import sys
 import tempfile
 import time
-import random
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -272,7 +273,6 @@ class FaultsTest(unittest.TestCase):
             plant(".ZENTREL.CFG.nob0dy", owner=NOBODY)
             kept.append(".ZENTREL.CFG.nob0dy")
         # A save in progress in another process holds its temporary file locked.
-        import fcntl
         with open(os.path.join(self.dir, ".ZENTREL.CFG.Locked"), "rb") as held:
             fcntl.flock(held, fcntl.LOCK_EX)
             p = self.start()
