@@ -1,25 +1,28 @@
 #!/usr/bin/env python3
 """Benchmark of zentrel-setup in a pseudo-terminal against dialog and whiptail.
 
-    bench/run.py [--runs 5] [--tools DIR] [--dump DIR] [--json FILE] [--markdown FILE]
+    bench/run.py [--runs 5] [--dump DIR] [--json FILE] [--markdown FILE]
                  PATH/TO/zentrel-setup
 
 Every run starts a program in a fresh pty of 80 x 25 (TERM=xterm-256color,
 LANG=C.UTF-8) in a fresh temporary directory, drives it with keys and records,
 for each interaction, the bytes written to the terminal and the time to the
 last byte of the answer; then the cells that the interaction changed on the
-screen and the lower bound of bytes for that change (vtscreen's packed
-figure). Idle steps record the CPU (utime+stime of /proc/PID/stat, and the
+screen and the lower bound of bytes for that change (the packed bound of
+bench/screen.py). Idle steps record the CPU (utime+stime of /proc/PID/stat, and the
 kernel's run time in ns) and the context switches (voluntary + involuntary of
 /proc/PID/status) over 5 s.  Each repetition runs our program, then dialog,
 then whiptail on the closest interaction, so that the machine's drift hits
 all of them alike.  The table shows the median of the runs with [min-max].
 
-The pty driving and the screen model are the workplace tools ttymeter.py and
-vtscreen.py (imported from --tools); nothing beyond the standard library.
+The pty driving is bench/ptyrun.py, the screen model and the bound
+bench/screen.py; nothing beyond the standard library.
 """
 import argparse, datetime, json, os, platform, shutil, statistics, subprocess
-import sys, tempfile, time
+import sys, tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import ptyrun, screen
 
 WAIT = 'wait-quiet 300 3'      # an answer is complete after 300 ms of silence
 IDLE_S = 5
@@ -183,89 +186,40 @@ IDLE_ROWS = [('menu-idle', 'idle 5 s in the main menu', '--menu'),
              ('dialog-idle', 'idle 5 s in the directories dialog', '--form / --inputbox')]
 
 
-def load_tools(tools):
-    sys.path.insert(0, tools)
-    import ttymeter, vtscreen
-    return ttymeter, vtscreen
-
-
-def proc_ticks_and_switches(pid):
-    """utime+stime (clock ticks) of /proc/PID/stat and the voluntary +
-    involuntary context switches of /proc/PID/status."""
-    try:
-        with open(f'/proc/{pid}/stat') as f:
-            fields = f.read().rsplit(')', 1)[1].split()
-        ticks = int(fields[11]) + int(fields[12])
-        switches = 0
-        with open(f'/proc/{pid}/status') as f:
-            for line in f:
-                if line.startswith(('voluntary_ctxt_switches', 'nonvoluntary_ctxt_switches')):
-                    switches += int(line.split()[1])
-        return ticks, switches
-    except (OSError, IndexError, ValueError):
-        return None
-
-
-def make_run_class(ttymeter):
-    class Run(ttymeter.Run):
-        """ttymeter's run, with the stat/status counters read around each idle step."""
-        def __init__(self, argv, opt):
-            super().__init__(argv, opt)
-            self.idle_stat = {}
-
-        def step(self, cmd, args):
-            if cmd != 'idle' or not self.alive():
-                return super().step(cmd, args)
-            before, t0 = proc_ticks_and_switches(self.pid), time.monotonic()
-            super().step(cmd, args)
-            after, t1 = proc_ticks_and_switches(self.pid), time.monotonic()
-            if before and after:
-                self.idle_stat[self.seg.name] = {
-                    'seconds': t1 - t0,
-                    'ticks': after[0] - before[0],
-                    'switches': after[1] - before[1]}
-    return Run
-
-
-def screen_costs(vtscreen, segments, cols, rows):
-    """For each segment: (cells changed, packed lower bound), the screen
+def screen_costs(segments, cols, rows):
+    """For each segment: (cells changed, packed lower bound, screen text), the screen
     before being what all earlier segments left."""
     out = {}
-    for i, seg in enumerate(segments):
-        before, after = vtscreen.Screen(cols, rows), vtscreen.Screen(cols, rows)
-        for s in segments[:i]:
-            before.feed(bytes(s.data))
-            after.feed(bytes(s.data))
-        after.feed(bytes(seg.data))
-        cells, packed = vtscreen.update_cost(before, after, packed=True)
-        out[seg.name] = (cells, packed, '\n'.join(after.text()))
+    shown = screen.Screen(cols, rows)
+    for seg in segments:
+        before = shown.copy()
+        shown.feed(seg.data)
+        cells, bound = screen.update_cost(before, shown, packed=True)
+        out[seg.name] = (cells, bound, '\n'.join(shown.text()))
     return out
 
 
-def one_run(Run, ttymeter, vtscreen, argv, script, opt, dump_dir, expect={}):
+def one_run(argv, script, opt, dump_dir, expect={}):
     workdir = tempfile.mkdtemp(prefix='zentrel-bench-')
     try:
-        topt = ttymeter.parser().parse_args(['--stderr', os.devnull, '--cwd', workdir,
-                                             '--cols', str(opt.cols), '--rows', str(opt.rows),
-                                             'x'])
-        run = Run(argv, topt)
-        result = run.run(ttymeter.parse_script(script.strip().splitlines()))
+        run = ptyrun.PtyRun(argv, cwd=workdir, cols=opt.cols, rows=opt.rows)
+        result = run.run(ptyrun.parse_script(script))
     finally:
         shutil.rmtree(workdir, ignore_errors=True)
-    costs = screen_costs(vtscreen, run.segments, opt.cols, opt.rows)
+    costs = screen_costs(run.segments, opt.cols, opt.rows)
     segs = {}
-    for fig, seg in zip(result['segments'], run.segments):
+    for seg in run.segments:
         cells, bound, text = costs[seg.name]
-        notes = [fig['notes']] if fig.get('notes') else []
+        notes = list(seg.notes)
         if expect.get(seg.name) and expect[seg.name] not in text:
             notes.append(f'screen lacks {expect[seg.name]!r}')
-        segs[seg.name] = {'bytes': fig['bytes'], 'ms': fig['done_ms'], 'cells': cells,
+        segs[seg.name] = {'bytes': len(seg.data), 'ms': seg.ms(), 'cells': cells,
                           'bound': bound, 'notes': '; '.join(notes) or None}
-        if seg.name in run.idle_stat:
-            st = run.idle_stat[seg.name]
-            secs, cpu, _ = seg.idle
+        if seg.idle:
+            st = seg.idle
             segs[seg.name].update(idle_s=st['seconds'], ticks=st['ticks'],
-                                  switches=st['switches'], cpu_ns_pct=100 * cpu / secs)
+                                  switches=st['switches'],
+                                  cpu_ns_pct=100 * st['run_ns'] / 1e9 / st['seconds'])
     segs['start'].update(ms=result['startup_ms'], bytes=result['startup_bytes'])
     if dump_dir:
         os.makedirs(dump_dir, exist_ok=True)
@@ -352,7 +306,7 @@ def tables(runs, n):
     lines.append(f'Median of {n} runs, [min-max] where they differ. Bytes: written to the terminal; '
                  'ms: from the key to the last byte of the answer (start-up: from the spawn); '
                  'cells: cells changed on the screen; bound: lower bound of bytes for that change '
-                 '(vtscreen, packed).')
+                 '(bench/screen.py, packed).')
     lines.append('')
     lines.append('| interaction | ours bytes | ours ms | cells | bound | ours/bound '
                  '| dialog bytes | dialog ms | d. cells | d. bound '
@@ -470,8 +424,7 @@ def main():
                                  formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument('binary', help='path of zentrel-setup')
     ap.add_argument('--runs', type=int, default=5)
-    ap.add_argument('--tools', default='/work/shared/tools',
-                    help='directory of ttymeter.py and vtscreen.py')
+    ap.add_argument('--tools', help=argparse.SUPPRESS)     # of old command lines; unused
     ap.add_argument('--cols', type=int, default=80)
     ap.add_argument('--rows', type=int, default=25)
     ap.add_argument('--dump', metavar='DIR', help='keep the bytes of every segment of every run')
@@ -493,8 +446,6 @@ def main():
     for peer in ('dialog', 'whiptail'):
         if not shutil.which(peer) and (not opt.only or peer in opt.only):
             sys.exit(f'{peer} is missing: apt-get install -y dialog whiptail')
-    ttymeter, vtscreen = load_tools(opt.tools)
-    Run = make_run_class(ttymeter)
     runs = []
     for rep in range(1, opt.runs + 1):
         for program, scenario, argv, script in scenarios(binary):
@@ -502,8 +453,7 @@ def main():
                 continue
             print(f'run {rep}/{opt.runs}: {program} {scenario}', file=sys.stderr, flush=True)
             dump = opt.dump and os.path.join(opt.dump, f'run{rep}', f'{program}-{scenario}')
-            r = one_run(Run, ttymeter, vtscreen, argv, script, opt, dump,
-                        OURS_EXPECT if program == 'ours' else {})
+            r = one_run(argv, script, opt, dump, OURS_EXPECT if program == 'ours' else {})
             r.update(program=program, scenario=scenario, rep=rep)
             runs.append(r)
     text = f'Machine: {machine()}\n\nProgram: {binary}\n\n' + tables(runs, opt.runs)
