@@ -13,7 +13,8 @@ A script is a list of steps, one a line:
                                 escapes; the cursor keys follow the program's cursor
                                 key mode (after CSI ? 1 h: ESC O A, as xterm sends)
     mark NAME                   end the current segment and start segment NAME
-    idle SECONDS                read for SECONDS and record the CPU and wake-ups
+    sleep SECONDS               read for SECONDS
+    idle SECONDS                the same, and record the CPU and the wake-ups
     expect-exit [TIMEOUT_S]     wait for the program to end (then TERM, KILL)
 
 The run starts in segment 'start', timed from the spawn.  Each segment keeps its
