@@ -131,39 +131,41 @@ void ScreenWriter::Snapshot() {
   ShowPointerIf(hidden);
 }
 
-// One block move per row. The block is packed: row r of the rectangle starts at cell
-// (r - y1) x (x2 - x1 + 1); cells of the rectangle outside the buffer are skipped.
-void ScreenWriter::SaveRect(int x1, int y1, int x2, int y2, Cell* block) {
+// The part of a rectangle that lies in this writer's buffer: its columns from..to and rows
+// first..last, and n, the width of the whole rectangle (the row length of a packed block).
+bool ScreenWriter::RectInBuffer(int& x1, int& y1, int& x2, int& y2, RectSpan& span) const {
   x1 = Bound(x1);
   y1 = Bound(y1);
   x2 = Bound(x2);
   y2 = Bound(y2);
-  const int n = x2 - x1 + 1;
-  if (buffer_ == nullptr || block == nullptr || n <= 0 || width_ <= 0) return;
-  const int rows = BufferCells() / width_;
-  const int from = std::max(x1, 1), to = std::min(x2, width_);
-  if (from > to) return;
+  span.n = x2 - x1 + 1;
+  if (buffer_ == nullptr || span.n <= 0 || width_ <= 0) return false;
+  span.from = std::max(x1, 1);
+  span.to = std::min(x2, width_);
+  span.first = std::max(y1, 1);
+  span.last = std::min(y2, BufferCells() / width_);
+  return span.from <= span.to;
+}
+
+// One block move per row. The block is packed: row r of the rectangle starts at cell
+// (r - y1) x (x2 - x1 + 1); cells of the rectangle outside the buffer are skipped.
+void ScreenWriter::SaveRect(int x1, int y1, int x2, int y2, Cell* block) {
+  RectSpan s;
+  if (block == nullptr || !RectInBuffer(x1, y1, x2, y2, s)) return;
   const bool hidden = HidePointer();
-  for (int r = std::max(y1, 1); r <= std::min(y2, rows); ++r)
-    MoveFromScreen(buffer_ + (r - 1) * width_ + (from - 1), block + (r - y1) * n + (from - x1),
-                   to - from + 1);
+  for (int r = s.first; r <= s.last; ++r)
+    MoveFromScreen(buffer_ + (r - 1) * width_ + (s.from - 1), block + (r - y1) * s.n + (s.from - x1),
+                   s.to - s.from + 1);
   ShowPointerIf(hidden);
 }
 
 void ScreenWriter::RestoreRect(int x1, int y1, int x2, int y2, const Cell* block) {
-  x1 = Bound(x1);
-  y1 = Bound(y1);
-  x2 = Bound(x2);
-  y2 = Bound(y2);
-  const int n = x2 - x1 + 1;
-  if (buffer_ == nullptr || block == nullptr || n <= 0 || width_ <= 0) return;
-  const int rows = BufferCells() / width_;
-  const int from = std::max(x1, 1), to = std::min(x2, width_);
-  if (from > to) return;
+  RectSpan s;
+  if (block == nullptr || !RectInBuffer(x1, y1, x2, y2, s)) return;
   const bool hidden = HidePointer();
-  for (int r = std::max(y1, 1); r <= std::min(y2, rows); ++r)
-    MoveToScreen(block + (r - y1) * n + (from - x1), buffer_ + (r - 1) * width_ + (from - 1),
-                 to - from + 1);
+  for (int r = s.first; r <= s.last; ++r)
+    MoveToScreen(block + (r - y1) * s.n + (s.from - x1), buffer_ + (r - 1) * width_ + (s.from - 1),
+                 s.to - s.from + 1);
   ShowPointerIf(hidden);
 }
 

@@ -116,6 +116,10 @@ class ScreenWriter {
  private:
   void LinkSurface();
   int BufferCells() const;
+  struct RectSpan {
+    int n = 0, from = 0, to = 0, first = 0, last = 0;
+  };
+  bool RectInBuffer(int& x1, int& y1, int& x2, int& y2, RectSpan& span) const;
   // Hides a visible mouse pointer whose cell lies in the rectangle; true when hidden.
   static bool HidePointerIn(int x1, int y1, int x2, int y2);
   static bool HidePointer();
