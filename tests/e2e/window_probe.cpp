@@ -4,17 +4,11 @@
 // hands back (601 after a drag). "q" removes the window and shows "Removed"; the next key
 // ends the probe with "Window probe done" on the console. The cursor stands at interior
 // cell (5, 7).
-#include <cstdio>
 #include <string>
 
 #include "input/key_input.h"
-#include "input/keyboard_module.h"
-#include "platform/memory_file_system.h"
-#include "platform/platform.h"
-#include "platform/terminal_host.h"
-#include "screen/display_module.h"
-#include "screen/screen_module.h"
 #include "screen/screen_writer.h"
+#include "probe_start.h"
 #include "windows/movable_window.h"
 #include "windows/window_module.h"
 
@@ -44,46 +38,35 @@ void Status(const std::string& text) {
 }  // namespace
 
 int main() {
-  std::string error;
-  int status = 0;
-  auto host = TerminalHost::Open(error, status);
-  if (!host) {
-    std::fprintf(stderr, "%s\n", error.c_str());
-    return status;
-  }
-  MemoryFileSystem files;
-  Platform platform(*host, files);
-  InstallPlatform(&platform);
-  StartDisplay();
-  StartKeyboard();
-  StartScreen();
-  StartWindows();
+  return RunProbe([](Platform& platform) {
+    StartWindows();
 
-  DrawBackground();
-  Status("#0 ready");
-  MovableWindow window;
-  window.SetBounds(20, 6, 50, 14, 1);
-  window.SetTitle(" Probe ");
-  window.Draw();
-  Screen().WriteAt(2, 2, 0x1E, "Drag me by the top");
-  Screen().WriteAt(2, 4, 0x1F, "Zentrel window probe");
-  Screen().WriteAt(2, 6, 0x1B, "or Ctrl-F5 and arrows");
-  Screen().GotoXY(5, 7);  // the cursor inside the window, which it moves with
-  Screen().CursorUnderline();
+    DrawBackground();
+    Status("#0 ready");
+    MovableWindow window;
+    window.SetBounds(20, 6, 50, 14, 1);
+    window.SetTitle(" Probe ");
+    window.Draw();
+    Screen().WriteAt(2, 2, 0x1E, "Drag me by the top");
+    Screen().WriteAt(2, 4, 0x1F, "Zentrel window probe");
+    Screen().WriteAt(2, 6, 0x1B, "or Ctrl-F5 and arrows");
+    Screen().GotoXY(5, 7);  // the cursor inside the window, which it moves with
+    Screen().CursorUnderline();
 
-  int count = 0;
-  for (;;) {
+    int count = 0;
+    for (;;) {
+      Keys().WaitForInput();
+      KeyCode code = Keys().LastCode();
+      int column = Keys().LastMouseColumn();
+      int row = Keys().LastMouseRow();
+      window.HandleEvent(code, column, row);
+      Status("#" + std::to_string(++count) + " code " + std::to_string(code));
+      if (code == 'q') break;
+    }
+    window.Remove();
+    Status("Removed");
     Keys().WaitForInput();
-    KeyCode code = Keys().LastCode();
-    int column = Keys().LastMouseColumn();
-    int row = Keys().LastMouseRow();
-    window.HandleEvent(code, column, row);
-    Status("#" + std::to_string(++count) + " code " + std::to_string(code));
-    if (code == 'q') break;
-  }
-  window.Remove();
-  Status("Removed");
-  Keys().WaitForInput();
-  platform.ConsoleWrite("Window probe done\n");
-  platform.Exit(0);
+    platform.ConsoleWrite("Window probe done\n");
+    platform.Exit(0);
+  });
 }
