@@ -4,12 +4,12 @@ colours, and every way the program ends or stops gives the shell its terminal ba
 import os
 import re
 import signal
-import subprocess
 import sys
 import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import process_stats  # noqa: E402
 import tmux_harness as h  # noqa: E402
 
 PROBE = os.environ.get("ZENTREL_FRAME_PROBE", "")
@@ -56,21 +56,6 @@ def glyph(code):
     return bytes([code]).decode("cp437") if code >= 0x80 else chr(code)
 
 
-def probe_pid(pane):
-    """The probe: the last descendant of the pane's shell."""
-    pid = pane.info("pane_pid")
-    while True:
-        try:
-            with open("/proc/%s/task/%s/children" % (pid, pid)) as f:
-                children = f.read().split()
-        except OSError:  # a kernel without the children list
-            children = subprocess.run(["ps", "-o", "pid=", "--ppid", pid], text=True,
-                                      stdout=subprocess.PIPE).stdout.split()
-        if not children:
-            return int(pid)
-        pid = children[0]
-
-
 @unittest.skipUnless(PROBE and os.access(PROBE, os.X_OK), "frame_probe is not built")
 class FrameProbeTest(unittest.TestCase):
     def setUp(self, wrapped=True, env=None):
@@ -79,8 +64,7 @@ class FrameProbeTest(unittest.TestCase):
         self.addCleanup(self.dir.cleanup)
         self.addCleanup(self.pane.close)
         # The terminal settings before, the probe, its status, and whether they came back.
-        line = ("stty -g > before; %s; echo status=$?; stty -g > after; "
-                "cmp -s before after && echo TTY-\"SAME\" || echo TTY-\"CHANGED\"" % PROBE)
+        line = h.tty_checked_line(PROBE)
         if wrapped:
             # A shell of its own that catches Ctrl-C and Ctrl-\, so that it goes on after them.
             line = "sh -c 'trap : INT QUIT; %s'" % line
@@ -90,21 +74,7 @@ class FrameProbeTest(unittest.TestCase):
         self.pane.wait_until(lambda: self.pane.info("mouse_sgr_flag") == "1", "the probe's modes")
 
     def assert_shell_has_its_terminal(self, status):
-        screen = self.pane.wait_for(r"TTY-(SAME|CHANGED)")
-        self.assertIn("status=%d" % status, screen)
-        self.assertIn("TTY-SAME", screen, "the terminal settings came back")
-        for flag in ("alternate_on", "mouse_standard_flag", "mouse_button_flag", "mouse_sgr_flag",
-                     "mouse_any_flag", "keypad_flag"):
-            self.assertEqual(self.pane.info(flag), "0", flag)
-        self.assertEqual(self.pane.info("cursor_flag"), "1", "the cursor is shown")
-        # Echo and line editing are on again: typed text shows, and a line is read whole.
-        self.pane.send_text("read -r line; echo got:$line")
-        self.pane.send_keys("Enter")
-        time.sleep(0.2)
-        self.pane.send_text("hello there")
-        screen = self.pane.wait_for(r"(?m)^hello there$")
-        self.pane.send_keys("Enter")
-        self.pane.wait_for(r"(?m)^got:hello there$")
+        h.assert_terminal_is_the_shells(self, self.pane, status, "hello there")
 
     def test_frame_comes_back_with_its_colours_and_the_shell_gets_its_terminal(self):
         self.assertEqual(self.pane.info("alternate_on"), "1")
@@ -133,16 +103,10 @@ class FrameProbeTest(unittest.TestCase):
         self.assertRegex(screen, r"(?m)^Probe done 120 0$", "the console text is left in the shell")
 
     def test_waiting_for_a_key_sleeps_without_waking_up(self):
-        pid = probe_pid(self.pane)
-
-        def switches():
-            with open("/proc/%d/status" % pid) as f:
-                fields = dict(line.split(":", 1) for line in f if ":" in line)
-            return int(fields["voluntary_ctxt_switches"]) + int(fields["nonvoluntary_ctxt_switches"])
-
-        before = switches()
+        pid = process_stats.pane_program_pid(self.pane)
+        before = process_stats.context_switches(pid)
         time.sleep(1.0)  # real time: the probe must not wake up in it
-        self.assertLessEqual(switches() - before, 1)
+        self.assertLessEqual(process_stats.context_switches(pid) - before, 1)
 
     def test_without_utf8_the_frames_use_the_line_drawing_set(self):
         self.pane.close()
@@ -184,7 +148,7 @@ class FrameProbeTest(unittest.TestCase):
                 if n > 0:
                     self.pane.close()
                     self.setUp()
-                os.kill(probe_pid(self.pane), sig)
+                os.kill(process_stats.pane_program_pid(self.pane), sig)
                 self.assert_shell_has_its_terminal(128 + sig)
 
     def test_ctrl_z_gives_the_terminal_back_and_fg_repaints(self):

@@ -49,14 +49,7 @@ def sgr_click(column, row, button=0):
 @unittest.skipUnless(PROBE and os.access(PROBE, os.X_OK), "key_probe is not built")
 class KeyProbeTest(unittest.TestCase):
     def setUp(self):
-        self.dir = h.temporary_directory()
-        self.addCleanup(self.dir.cleanup)
-        self.pane = h.shell_pane(cwd=self.dir.name)
-        self.addCleanup(self.pane.close)
-        self.pane.send_text("%s; echo status=$?" % PROBE)
-        self.pane.send_keys("Enter")
-        self.pane.wait_for(r"#0 waiting")
-        self.pane.wait_until(lambda: self.pane.info("mouse_sgr_flag") == "1", "mouse reporting")
+        self.dir, self.pane = h.probe_pane(self, PROBE, r"#0 waiting")
         self.count = 0
 
     def next_report(self, timeout=5.0):
@@ -84,9 +77,7 @@ class KeyProbeTest(unittest.TestCase):
 
     def end_probe(self):
         self.pane.send_text("qq")
-        screen = self.pane.wait_for(r"status=\d+")
-        self.assertIn("Key probe done", screen)
-        self.assertIn("status=0", screen)
+        h.assert_probe_ended(self, self.pane, "Key probe done")
 
     def test_keys_give_their_pc_codes(self):
         for name, code in KEYS:

@@ -63,11 +63,7 @@ class ProgramTest(unittest.TestCase):
                 f.write(cfg)
         self.pane = h.shell_pane(cwd=self.work)
         self.addCleanup(self.pane.close)
-        tty = self.root.name
-        line = ("stty -g > %s/before; %s; echo status=$?; stty -g > %s/after; "
-                "cmp -s %s/before %s/after && echo TTY-\"SAME\" || echo TTY-\"CHANGED\""
-                % (tty, PROGRAM, tty, tty, tty))
-        self.pane.send_text(line)
+        self.pane.send_text(h.tty_checked_line(PROGRAM, self.root.name))
         self.pane.send_keys("Enter")
 
     def files(self):
@@ -86,22 +82,7 @@ class ProgramTest(unittest.TestCase):
 
     def assert_ended(self, status):
         """The exit status, and a terminal that is the shell's again; answers the screen."""
-        screen = self.pane.wait_for(r"TTY-(SAME|CHANGED)")
-        self.assertIn("status=%d" % status, screen)
-        self.assertIn("TTY-SAME", screen, "the terminal settings came back")
-        for flag in ("alternate_on", "mouse_standard_flag", "mouse_button_flag", "mouse_sgr_flag",
-                     "mouse_any_flag", "keypad_flag"):
-            self.assertEqual(self.pane.info(flag), "0", flag)
-        self.assertEqual(self.pane.info("cursor_flag"), "1", "the cursor is shown")
-        # Echo and line editing are on: typed text shows, and a line is read whole.
-        self.pane.send_text("read -r line; echo got:$line")
-        self.pane.send_keys("Enter")
-        time.sleep(0.2)
-        self.pane.send_text("typed back")
-        self.pane.wait_for(r"(?m)^typed back$")
-        self.pane.send_keys("Enter")
-        self.pane.wait_for(r"(?m)^got:typed back$")
-        return screen
+        return h.assert_terminal_is_the_shells(self, self.pane, status, "typed back")
 
     def test_save_of_a_new_record_writes_the_defaults(self):
         self.start()

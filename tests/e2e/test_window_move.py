@@ -54,14 +54,7 @@ def release(column, row):
 @unittest.skipUnless(PROBE and os.access(PROBE, os.X_OK), "window_probe is not built")
 class WindowMoveTest(unittest.TestCase):
     def setUp(self):
-        self.dir = h.temporary_directory()
-        self.addCleanup(self.dir.cleanup)
-        self.pane = h.shell_pane(cwd=self.dir.name)
-        self.addCleanup(self.pane.close)
-        self.pane.send_text("%s; echo status=$?" % PROBE)
-        self.pane.send_keys("Enter")
-        self.pane.wait_for(r"(?m)^#0 ready")
-        self.pane.wait_until(lambda: self.pane.info("mouse_sgr_flag") == "1", "mouse reporting")
+        self.dir, self.pane = h.probe_pane(self, PROBE, r"(?m)^#0 ready")
         cells = self.pane.cells()
         # The window as first drawn, frame and text, to be found again after each move.
         self.image = [[seen(ch, style) for ch, style in cells[row][19:19 + WIDTH]]
@@ -157,9 +150,7 @@ class WindowMoveTest(unittest.TestCase):
         self.assertEqual(self.mismatches(200, 200, shadow=False), [],
                          "the background is back everywhere")
         self.pane.send_keys("x")
-        screen = self.pane.wait_for(r"status=\d+")
-        self.assertIn("Window probe done", screen)
-        self.assertIn("status=0", screen)
+        h.assert_probe_ended(self, self.pane, "Window probe done")
 
 
 if __name__ == "__main__":

@@ -148,6 +148,14 @@ class Style:
         return "Style(fg=%r, bg=%r, bold=%r, reverse=%r)" % (self.fg, self.bg, self.bold, self.reverse)
 
 
+# The SGR codes that set one colour: code -> (the Style attribute, its palette index or None
+# for the default). 30-37 and 90-97 the foreground, 40-47 and 100-107 the background.
+_COLOUR_CODES = {base + n: (attr, first + n)
+                 for base, attr, first in ((30, "fg", 0), (90, "fg", 8), (40, "bg", 0), (100, "bg", 8))
+                 for n in range(8)}
+_COLOUR_CODES.update({39: ("fg", None), 49: ("bg", None)})
+
+
 def _apply_sgr(style, params):
     codes = [int(p) if p else 0 for p in params.replace(":", ";").split(";")] if params else [0]
     i = 0
@@ -163,23 +171,10 @@ def _apply_sgr(style, params):
             style.reverse = True
         elif c == 27:
             style.reverse = False
-        elif 30 <= c <= 37:
-            style.fg = c - 30
-        elif 90 <= c <= 97:
-            style.fg = c - 90 + 8
-        elif c == 39:
-            style.fg = None
-        elif 40 <= c <= 47:
-            style.bg = c - 40
-        elif 100 <= c <= 107:
-            style.bg = c - 100 + 8
-        elif c == 49:
-            style.bg = None
+        elif c in _COLOUR_CODES:
+            setattr(style, *_COLOUR_CODES[c])
         elif c in (38, 48) and i + 2 < len(codes) and codes[i + 1] == 5:
-            if c == 38:
-                style.fg = codes[i + 2]
-            else:
-                style.bg = codes[i + 2]
+            setattr(style, "fg" if c == 38 else "bg", codes[i + 2])
             i += 2
         i += 1
 
@@ -238,3 +233,57 @@ def shell_pane(width=80, height=25, env=None, cwd=None):
 def temporary_directory():
     # A shell killed with its pane may still be writing there while it goes.
     return tempfile.TemporaryDirectory(prefix="zentrel-e2e-", ignore_cleanup_errors=True)
+
+
+def tty_checked_line(command, notes=None):
+    """A shell line that runs `command` between two notes of the terminal settings (files
+    before and after, in the directory `notes` or the current one), then prints status=N and
+    TTY-SAME or TTY-CHANGED."""
+    before, after = (os.path.join(notes, name) if notes else name for name in ("before", "after"))
+    return ("stty -g > %s; %s; echo status=$?; stty -g > %s; "
+            "cmp -s %s %s && echo TTY-\"SAME\" || echo TTY-\"CHANGED\""
+            % (before, command, after, before, after))
+
+
+def assert_terminal_is_the_shells(test, pane, status, typed):
+    """After a line from tty_checked_line: the exit status, and a terminal that is the shell's
+    again (its settings back, no modes left on, the cursor shown, echo and line editing on,
+    shown by typing `typed` to a read). Answers the screen the command left."""
+    screen = pane.wait_for(r"TTY-(SAME|CHANGED)")
+    test.assertIn("status=%d" % status, screen)
+    test.assertIn("TTY-SAME", screen, "the terminal settings came back")
+    for flag in ("alternate_on", "mouse_standard_flag", "mouse_button_flag", "mouse_sgr_flag",
+                 "mouse_any_flag", "keypad_flag"):
+        test.assertEqual(pane.info(flag), "0", flag)
+    test.assertEqual(pane.info("cursor_flag"), "1", "the cursor is shown")
+    # Echo and line editing are on: typed text shows, and a line is read whole.
+    pane.send_text("read -r line; echo got:$line")
+    pane.send_keys("Enter")
+    time.sleep(0.2)
+    pane.send_text(typed)
+    pane.wait_for(r"(?m)^%s$" % re.escape(typed))
+    pane.send_keys("Enter")
+    pane.wait_for(r"(?m)^got:%s$" % re.escape(typed))
+    return screen
+
+
+def probe_pane(test, command, ready):
+    """A shell pane in a temporary directory of its own, running `command; echo status=$?`
+    until `ready` (a regular expression) shows and mouse reporting is on. The test closes
+    and removes both when it ends. Answers (the directory, the pane)."""
+    directory = temporary_directory()
+    test.addCleanup(directory.cleanup)
+    pane = shell_pane(cwd=directory.name)
+    test.addCleanup(pane.close)
+    pane.send_text("%s; echo status=$?" % command)
+    pane.send_keys("Enter")
+    pane.wait_for(ready)
+    pane.wait_until(lambda: pane.info("mouse_sgr_flag") == "1", "mouse reporting")
+    return directory, pane
+
+
+def assert_probe_ended(test, pane, done):
+    """A probe run by probe_pane has ended with status 0, leaving `done` on the console."""
+    screen = pane.wait_for(r"status=\d+")
+    test.assertIn(done, screen)
+    test.assertIn("status=0", screen)
