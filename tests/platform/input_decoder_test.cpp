@@ -451,18 +451,24 @@ TEST(InputDecoderKeyStrings, ASpellingThatStartsAMouseReportWaitsForIt) {
   EXPECT_EQ(Decode("\x1b[M !!", d), std::vector<Out>{Mouse(kLeftButton, 1, 1)});
 }
 
-TEST(InputDecoderKeyStrings, ALongerSpellingWaitsAtEverySplitPoint) {
-  InputDecoder base;
-  base.AddKeyString("\x1b[[1~", {0, 68, 0});
-  const std::string_view bytes = "\x1b[[1~";
+// Split after any of its bytes, an added spelling waits in a copy of `base` for the rest and
+// then is `want` alone.
+void ExpectAddedSpellingWaitsAtEverySplitPoint(const InputDecoder& base, std::string_view bytes,
+                                               const Out& want) {
   for (std::size_t k = 1; k < bytes.size(); ++k) {
     InputDecoder d = base;
     Push(d, bytes.substr(0, k), 1000);
     InputEvent e;
     EXPECT_EQ(d.Next(1000, e), Result::kIncomplete) << k;
     Push(d, bytes.substr(k), 1001);
-    EXPECT_EQ(Drain(d, 1001), std::vector<Out>{Ext(68)}) << k;
+    EXPECT_EQ(Drain(d, 1001), std::vector<Out>{want}) << k;
   }
+}
+
+TEST(InputDecoderKeyStrings, ALongerSpellingWaitsAtEverySplitPoint) {
+  InputDecoder base;
+  base.AddKeyString("\x1b[[1~", {0, 68, 0});
+  ExpectAddedSpellingWaitsAtEverySplitPoint(base, "\x1b[[1~", Ext(68));
 }
 
 TEST(InputDecoderKeyStrings, ABackspaceSpellingOfOneByte) {
@@ -483,15 +489,7 @@ TEST(InputDecoderKeyStrings, ASpellingOfAnotherControlByteTakesOnlyTheBytesInIts
 TEST(InputDecoderKeyStrings, ASpellingOfAnotherControlByteWaitsAtEverySplitPoint) {
   InputDecoder base;
   base.AddKeyString("\x01@\r", {0, 60, 0});
-  const std::string_view bytes = "\x01@\r";
-  for (std::size_t k = 1; k < bytes.size(); ++k) {
-    InputDecoder d = base;
-    Push(d, bytes.substr(0, k), 1000);
-    InputEvent e;
-    EXPECT_EQ(d.Next(1000, e), Result::kIncomplete) << k;
-    Push(d, bytes.substr(k), 1001);
-    EXPECT_EQ(Drain(d, 1001), std::vector<Out>{Ext(60)}) << k;
-  }
+  ExpectAddedSpellingWaitsAtEverySplitPoint(base, "\x01@\r", Ext(60));
   InputDecoder alone = base;  // Ctrl-A typed on its own is itself once its time is out
   Push(alone, "\x01", 1000);
   InputEvent e;

@@ -227,8 +227,16 @@ class TerminalHostTest : public ::testing::Test {
       cells[static_cast<std::size_t>((row - 1) * 80 + column++ - 1)] = Cell{static_cast<uint8_t>(c), attr};
   }
 
+  // A host, opened, with `bytes` to arrive at `at_ms`.
+  std::unique_ptr<TerminalHost> OpenWithInputAt(uint64_t at_ms, std::string bytes) {
+    auto host = Open();
+    fake.InputAt(at_ms, std::move(bytes));
+    return host;
+  }
+
   FakeTerminal fake;
   CursorState cursor;
+  InputEvent event;  // where the tests have the host hand over what it waited for
 };
 
 TEST_F(TerminalHostTest, OpenRefusesWhatItCannotRunOn) {
@@ -343,9 +351,7 @@ TEST_F(TerminalHostTest, WhatTheTerminalOffersDecidesProfileMouseAndRows) {
 }
 
 TEST_F(TerminalHostTest, WaitingWithNoDeadlineSleepsInPollWithoutATimeout) {
-  auto host = Open();
-  fake.InputAt(60000, "a");
-  InputEvent event;
+  auto host = OpenWithInputAt(60000, "a");
   ASSERT_TRUE(host->WaitInput(kForever, event));
   EXPECT_EQ(event.kind, InputEvent::Kind::kKey);
   EXPECT_EQ(event.key.ch, 'a');
@@ -355,16 +361,13 @@ TEST_F(TerminalHostTest, WaitingWithNoDeadlineSleepsInPollWithoutATimeout) {
 
 TEST_F(TerminalHostTest, WaitingUntilADeadlineSleepsOnceAndAnswersFalse) {
   auto host = Open();
-  InputEvent event;
   EXPECT_FALSE(host->WaitInput(1500, event));
   EXPECT_EQ(fake.poll_timeouts, std::vector<int>{500});
   EXPECT_EQ(fake.now, 1500u);
 }
 
 TEST_F(TerminalHostTest, DeadlineZeroTakesWhatIsThereWithoutSleeping) {
-  auto host = Open();
-  fake.InputAt(1000, "xy");
-  InputEvent event;
+  auto host = OpenWithInputAt(1000, "xy");
   ASSERT_TRUE(host->WaitInput(0, event));
   EXPECT_EQ(event.key.ch, 'x');
   ASSERT_TRUE(host->WaitInput(0, event));
@@ -375,9 +378,7 @@ TEST_F(TerminalHostTest, DeadlineZeroTakesWhatIsThereWithoutSleeping) {
 }
 
 TEST_F(TerminalHostTest, ALoneEscIsAKeyFiftyMillisecondsAfterItArrived) {
-  auto host = Open();
-  fake.InputAt(2000, "\x1b");
-  InputEvent event;
+  auto host = OpenWithInputAt(2000, "\x1b");
   ASSERT_TRUE(host->WaitInput(kForever, event));
   EXPECT_EQ(event.key, (KeyStroke{27, 1, 0}));
   EXPECT_EQ(fake.now, 2050u);
@@ -385,10 +386,8 @@ TEST_F(TerminalHostTest, ALoneEscIsAKeyFiftyMillisecondsAfterItArrived) {
 }
 
 TEST_F(TerminalHostTest, AnEscSequenceSplitAcrossReadsIsOneKey) {
-  auto host = Open();
-  fake.InputAt(2000, "\x1b");
+  auto host = OpenWithInputAt(2000, "\x1b");
   fake.InputAt(2010, "[A");
-  InputEvent event;
   ASSERT_TRUE(host->WaitInput(kForever, event));
   EXPECT_EQ(event.key.ch, 0);
   EXPECT_EQ(event.key.scan, 72);  // Up
@@ -396,9 +395,7 @@ TEST_F(TerminalHostTest, AnEscSequenceSplitAcrossReadsIsOneKey) {
 }
 
 TEST_F(TerminalHostTest, MouseReportsQueueUpWithKeys) {
-  auto host = Open();
-  fake.InputAt(1000, "\x1b[<0;10;5Mz");
-  InputEvent event;
+  auto host = OpenWithInputAt(1000, "\x1b[<0;10;5Mz");
   ASSERT_TRUE(host->WaitInput(0, event));
   EXPECT_EQ(event.kind, InputEvent::Kind::kMouse);
   EXPECT_EQ(event.mouse, (MouseReport{kLeftButton, 10, 5}));
@@ -442,16 +439,13 @@ TEST_F(TerminalHostTest, AnInterruptedWaitGoesOnWaiting) {
   auto host = Open();
   fake.interrupt_next_poll = true;
   fake.InputAt(5000, "q");
-  InputEvent event;
   ASSERT_TRUE(host->WaitInput(kForever, event));
   EXPECT_EQ(event.key.ch, 'q');
   EXPECT_EQ(fake.poll_timeouts, (std::vector<int>{-1, -1}));
 }
 
 TEST_F(TerminalHostTest, APendingEscShortensTheWaitForALaterDeadline) {
-  auto host = Open();
-  fake.InputAt(1000, "\x1b");
-  InputEvent event;
+  auto host = OpenWithInputAt(1000, "\x1b");
   ASSERT_TRUE(host->WaitInput(9000, event));
   EXPECT_EQ(event.key.ch, 27);
   // The first wait ends at once with the Esc; the next one lasts only until it is a key.
@@ -465,7 +459,6 @@ TEST_F(TerminalHostTest, AResizeRepaintsEverythingAtOnce) {
   host->Present(cells.data(), 80, 25, cursor);
   fake.writes.clear();
   fake.ResizeAt(2000, 100, 40);
-  InputEvent event;
   EXPECT_FALSE(host->WaitInput(3000, event));
   ASSERT_EQ(fake.writes.size(), 1u);
   const auto clear = fake.writes[0].find("\x1b[H\x1b[2J");
@@ -484,7 +477,6 @@ TEST_F(TerminalHostTest, ATerminalSmallerThanTheScreenShowsWhatFits) {
   host->Present(cells.data(), 80, 25, cursor);
   fake.writes.clear();
   fake.ResizeAt(2000, 70, 20);
-  InputEvent event;
   EXPECT_FALSE(host->WaitInput(3000, event));
   const std::string out = fake.Output();
   EXPECT_NE(out.find("HELLO"), std::string::npos);
@@ -499,7 +491,6 @@ TEST_F(TerminalHostTest, ContinuingAfterAStopSetsTheModesAgainAndRepaints) {
   fake.writes.clear();
   fake.current = fake.original;  // the shell had the terminal meanwhile
   fake.Signal(SIGCONT);
-  InputEvent event;
   EXPECT_FALSE(host->WaitInput(0, event));
   const std::string out = fake.Output();
   EXPECT_EQ(fake.current.c_lflag & ECHO, 0u);
@@ -552,7 +543,6 @@ TEST_F(TerminalHostTest, AFatalLineKeepsItsStatusAndCodePage437Glyphs) {
 TEST_F(TerminalHostTest, ALostTerminalEndsTheProgramWithTheTerminalRestored) {
   auto host = Open();
   fake.hung_up = true;
-  InputEvent event;
   try {
     host->WaitInput(kForever, event);
     FAIL() << "WaitInput returned";

@@ -3,33 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "input/keyboard_module.h"
-#include "platform/platform.h"
-#include "screen/display_info.h"
-#include "screen/display_module.h"
-#include "screen/screen_module.h"
+#include "screen/screen_fixture.h"
 #include "screen/screen_writer.h"
-#include "support/scripted_machine.h"
 
 namespace zentrel {
 namespace {
 
-struct Started {
-  explicit Started(int rows = 25, DisplayProfile profile = DisplayProfile::VgaColour())
-      : m(rows, profile) {
-    StartDisplay();
-    StartKeyboard();
-    StartScreen();
-  }
-  std::vector<Cell> All() const {
-    Cell* b = const_cast<Platform&>(m.platform).TextBuffer();
-    return std::vector<Cell>(b, b + 80 * m.platform.Rows());
-  }
-  void HardwareCursor(int& column, int& row, uint8_t& start, uint8_t& end) const {
-    m.platform.GetCursor(column, row, start, end);
-  }
-  test::ScriptedMachine m;
-};
+using test::Started;
 
 // A screen whose every cell is different: character by column, attribute by row.
 void Pattern() {

@@ -6,42 +6,15 @@
 #include <utility>
 #include <vector>
 
-#include "input/keyboard_module.h"
 #include "input/mouse_device.h"
-#include "platform/platform.h"
-#include "screen/display_info.h"
-#include "screen/display_module.h"
 #include "screen/screen_error.h"
-#include "screen/screen_module.h"
-#include "support/scripted_machine.h"
+#include "screen/screen_fixture.h"
 
 namespace zentrel {
 namespace {
 
 using Cells = std::vector<std::pair<int, int>>;  // (column, row) of changed cells
-
-// The machine with the modules started in the program's order.
-struct Started {
-  explicit Started(int rows = 25, DisplayProfile profile = DisplayProfile::VgaColour())
-      : m(rows, profile) {
-    StartDisplay();
-    StartKeyboard();
-    StartScreen();
-  }
-  std::vector<Cell> All() const {
-    Cell* b = const_cast<Platform&>(m.platform).TextBuffer();
-    return std::vector<Cell>(b, b + 80 * m.platform.Rows());
-  }
-  // The cells that differ from `before`, in buffer order.
-  Cells ChangedSince(const std::vector<Cell>& before) const {
-    Cells changed;
-    const std::vector<Cell> now = All();
-    for (std::size_t i = 0; i < now.size(); ++i)
-      if (!(now[i] == before[i])) changed.emplace_back(static_cast<int>(i % 80) + 1, static_cast<int>(i / 80) + 1);
-    return changed;
-  }
-  test::ScriptedMachine m;
-};
+using test::Started;
 
 Cells Span(int from, int to, int row) {
   Cells c;
