@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/platform.h"
-#include "platform/run_time_error.h"
+#include "platform/machine/platform.h"
+#include "platform/machine/run_time_error.h"
 
 namespace zentrel {
 namespace {

@@ -6,9 +6,9 @@
 #include "app/config_record.h"
 #include "app/setup_program.h"
 #include "app/startup.h"
-#include "platform/platform.h"
-#include "platform/posix_file_system.h"
-#include "platform/terminal_host.h"
+#include "platform/machine/platform.h"
+#include "platform/system/posix_file_system.h"
+#include "platform/terminal/terminal_host.h"
 
 int main(int argc, char** argv) {
   using namespace zentrel;

@@ -2,7 +2,7 @@
 
 #include "forms/form_style.h"
 #include "input/char_classes.h"
-#include "platform/platform.h"
+#include "platform/machine/platform.h"
 #include "screen/screen_writer.h"
 #include "text/string_utils.h"
 

@@ -1,7 +1,7 @@
 #include "forms/form_item.h"
 
 #include "forms/form_style.h"
-#include "platform/platform.h"
+#include "platform/machine/platform.h"
 #include "screen/screen_writer.h"
 #include "text/string_utils.h"
 

@@ -23,8 +23,8 @@
 #include <vector>
 
 #include "fuzz_check.h"
-#include "platform/input_decoder.h"
-#include "platform/key_table.h"
+#include "platform/terminal/input_decoder.h"
+#include "platform/terminal/key_table.h"
 
 namespace {
 

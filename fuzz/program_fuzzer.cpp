@@ -23,9 +23,9 @@
 #include "app/setup_program.h"
 #include "app/startup.h"
 #include "fuzz_check.h"
-#include "platform/memory_file_system.h"
-#include "platform/platform.h"
-#include "platform/scripted_host.h"
+#include "platform/scripted/memory_file_system.h"
+#include "platform/machine/platform.h"
+#include "platform/scripted/scripted_host.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "input/key_input.h"
 
 #include "input/mouse_device.h"
-#include "platform/platform.h"
+#include "platform/machine/platform.h"
 
 namespace zentrel {
 

@@ -1,6 +1,6 @@
 #include "input/mouse_device.h"
 
-#include "platform/platform.h"
+#include "platform/machine/platform.h"
 
 namespace zentrel {
 

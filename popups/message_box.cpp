@@ -5,7 +5,7 @@
 #include "forms/button_item.h"
 #include "forms/hot_key_item.h"
 #include "forms/key_item.h"
-#include "platform/platform.h"
+#include "platform/machine/platform.h"
 #include "screen/display_info.h"
 #include "screen/screen_writer.h"
 #include "text/string_utils.h"

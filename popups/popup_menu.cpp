@@ -4,7 +4,7 @@
 
 #include "input/key_input.h"
 #include "input/mouse_device.h"
-#include "platform/platform.h"
+#include "platform/machine/platform.h"
 #include "screen/box.h"
 #include "screen/colour_scheme.h"
 #include "screen/display_info.h"

@@ -1,6 +1,6 @@
 #include "screen/colour_scheme.h"
 
-#include "platform/platform.h"
+#include "platform/machine/platform.h"
 #include "screen/display_info.h"
 
 namespace zentrel {

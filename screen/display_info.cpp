@@ -1,6 +1,6 @@
 #include "screen/display_info.h"
 
-#include "platform/platform.h"
+#include "platform/machine/platform.h"
 
 namespace zentrel {
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/cell.h"
+#include "platform/machine/cell.h"
 
 namespace zentrel {
 

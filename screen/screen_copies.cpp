@@ -1,7 +1,7 @@
 // The ScreenWriter's buffers, cursor shape and screen copies.
 #include <algorithm>
 
-#include "platform/platform.h"
+#include "platform/machine/platform.h"
 #include "screen/display_info.h"
 #include "screen/screen_error.h"
 #include "screen/screen_writer.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/platform.h"
+#include "platform/machine/platform.h"
 #include "screen/display_info.h"
 
 namespace zentrel {

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/cell.h"
+#include "platform/machine/cell.h"
 
 namespace zentrel {
 

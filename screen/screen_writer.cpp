@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "input/mouse_device.h"
-#include "platform/platform.h"
+#include "platform/machine/platform.h"
 #include "screen/display_info.h"
 
 namespace zentrel {

@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/cell.h"
-#include "platform/platform.h"
+#include "platform/machine/cell.h"
+#include "platform/machine/platform.h"
 #include "screen/screen_surface.h"
 
 namespace zentrel {

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "input/key_code.h"
-#include "platform/platform.h"
+#include "platform/machine/platform.h"
 
 namespace zentrel {
 

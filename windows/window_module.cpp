@@ -1,6 +1,6 @@
 #include "windows/window_module.h"
 
-#include "platform/platform.h"
+#include "platform/machine/platform.h"
 
 namespace zentrel {
 

@@ -8,7 +8,7 @@
 #include "app/setup_program.h"
 #include "app/startup.h"
 #include "input/key_code.h"
-#include "platform/scripted_host.h"
+#include "platform/scripted/scripted_host.h"
 #include "support/scripted_machine.h"
 
 namespace zentrel::test {

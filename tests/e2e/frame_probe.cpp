@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/memory_file_system.h"
-#include "platform/platform.h"
-#include "platform/terminal_host.h"
+#include "platform/scripted/memory_file_system.h"
+#include "platform/machine/platform.h"
+#include "platform/terminal/terminal_host.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "input/keyboard_module.h"
-#include "platform/memory_file_system.h"
-#include "platform/platform.h"
-#include "platform/terminal_host.h"
+#include "platform/scripted/memory_file_system.h"
+#include "platform/machine/platform.h"
+#include "platform/terminal/terminal_host.h"
 #include "screen/display_module.h"
 #include "screen/screen_module.h"
 

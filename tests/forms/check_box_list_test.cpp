@@ -8,7 +8,7 @@
 #include "field_test_support.h"
 #include "forms/edit_field.h"
 #include "forms/form_style.h"
-#include "platform/platform.h"
+#include "platform/machine/platform.h"
 #include "text/string_utils.h"
 
 namespace zentrel {

@@ -7,7 +7,7 @@
 
 #include "field_test_support.h"
 #include "forms/form_style.h"
-#include "platform/platform.h"
+#include "platform/machine/platform.h"
 
 namespace zentrel {
 namespace {

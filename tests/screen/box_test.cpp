@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "input/keyboard_module.h"
-#include "platform/platform.h"
+#include "platform/machine/platform.h"
 #include "screen/display_module.h"
 #include "screen/screen_module.h"
 #include "screen/screen_writer.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/platform.h"
+#include "platform/machine/platform.h"
 #include "screen/display_module.h"
 #include "support/scripted_machine.h"
 

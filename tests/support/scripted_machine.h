@@ -3,9 +3,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/memory_file_system.h"
-#include "platform/platform.h"
-#include "platform/scripted_host.h"
+#include "platform/scripted/memory_file_system.h"
+#include "platform/machine/platform.h"
+#include "platform/scripted/scripted_host.h"
 
 namespace zentrel::test {
 

@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "input/mouse_device.h"
-#include "platform/platform.h"
+#include "platform/machine/platform.h"
 #include "screen/screen_writer.h"
 
 namespace zentrel::test {

@@ -1,0 +1,54 @@
+#pragma once
+#include <cstdint>
+#include <string_view>
+
+#include "platform/machine/cell.h"
+#include "platform/machine/display_profile.h"
+#include "platform/machine/input_event.h"
+
+namespace zentrel {
+
+// What the display shows of the cursor: its absolute cell (1-based) and shape in scan lines.
+struct CursorState {
+  int column = 1;
+  int row = 1;
+  uint8_t start = 13;  // bit 5 set: hidden
+  uint8_t end = 14;
+  uint16_t cell_height = 16;
+  bool Hidden() const { return (start & 0x20) != 0; }
+  friend bool operator==(const CursorState&, const CursorState&) = default;
+};
+
+// The part of the platform that differs between the real terminal and the scripted
+// backend of the tests: time, waiting for input, showing the cells, sound and the end.
+class Host {
+ public:
+  virtual ~Host() = default;
+
+  // The display the video services describe, and the rows of the text area (80 columns).
+  virtual DisplayProfile Profile() = 0;
+  virtual int Rows() = 0;
+  // Whether a mouse driver is there, and its button count.
+  virtual bool MousePresent() = 0;
+  virtual int MouseButtons() = 0;
+
+  // Milliseconds on a monotonic clock, and the local time of day in milliseconds.
+  virtual uint64_t NowMs() = 0;
+  virtual uint32_t MsSinceMidnight() = 0;
+
+  // Waits until an input event is there or the clock reaches deadline_ms
+  // (UINT64_MAX: no deadline). Answers false when the deadline passed first.
+  virtual bool WaitInput(uint64_t deadline_ms, InputEvent& event) = 0;
+
+  // Shows the cells and the cursor; called at every moment the program waits.
+  virtual void Present(const Cell* cells, int columns, int rows, const CursorState& cursor) = 0;
+
+  // Speaker: a tone of hz (0: silence).
+  virtual void Tone(unsigned hz) = 0;
+
+  // Ends the program: the display is given back, then the console text that the program
+  // wrote since its last clear is left for the user to read.
+  [[noreturn]] virtual void Exit(int status, std::string_view console_text) = 0;
+};
+
+}  // namespace zentrel

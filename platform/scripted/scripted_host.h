@@ -1,0 +1,95 @@
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/machine/host.h"
+
+namespace zentrel {
+
+// The program ended through Platform::Exit while running on the scripted backend.
+struct ScriptedExit {
+  int status;
+};
+
+// The program waited for input that the script does not hold.
+class ScriptExhausted : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// An in-memory backend for tests: input events queued with the times at which they
+// happen, a virtual clock that moves only when the program waits, and everything the
+// program shows, rings and writes kept for the test to read.
+class ScriptedHost : public Host {
+ public:
+  struct Tone {
+    uint64_t at_ms;
+    unsigned hz;
+  };
+
+  explicit ScriptedHost(int rows = 25, DisplayProfile profile = DisplayProfile::VgaColour());
+
+  // --- Set-up ---
+  void SetMouse(bool present, int buttons = 3) {
+    mouse_present_ = present;
+    mouse_buttons_ = buttons;
+  }
+  // The local time of day at which the virtual clock starts.
+  void SetStartTimeOfDay(uint32_t ms_since_midnight) { start_of_day_ms_ = ms_since_midnight; }
+
+  // --- The script: events happen at absolute times of the virtual clock ---
+  void KeyAt(uint64_t at_ms, KeyStroke key);
+  void MouseAt(uint64_t at_ms, uint8_t buttons, int column, int row);
+  bool ScriptEmpty() const { return events_.empty(); }
+  uint64_t LastEventTime() const { return last_event_ms_; }
+
+  // --- What the program did ---
+  const std::vector<Tone>& Tones() const { return tones_; }
+  int Frames() const { return frames_; }
+  // Keep a copy of the screen at every moment the program waits (off by default).
+  void KeepFrames(bool on) { keep_frames_ = on; }
+  struct Frame {
+    uint64_t at_ms;
+    std::vector<Cell> cells;
+    CursorState cursor;
+  };
+  const std::vector<Frame>& KeptFrames() const { return kept_; }
+  const CursorState& LastCursor() const { return cursor_; }
+  uint64_t Now() const { return now_ms_; }
+
+  // --- Host ---
+  DisplayProfile Profile() override { return profile_; }
+  int Rows() override { return rows_; }
+  bool MousePresent() override { return mouse_present_; }
+  int MouseButtons() override { return mouse_buttons_; }
+  uint64_t NowMs() override { return now_ms_; }
+  uint32_t MsSinceMidnight() override;
+  bool WaitInput(uint64_t deadline_ms, InputEvent& event) override;
+  void Present(const Cell* cells, int columns, int rows, const CursorState& cursor) override;
+  void Tone(unsigned hz) override;
+  [[noreturn]] void Exit(int status, std::string_view console_text) override;
+
+ private:
+  struct Timed {
+    uint64_t at_ms;
+    InputEvent event;
+  };
+  int rows_;
+  DisplayProfile profile_;
+  bool mouse_present_ = true;
+  int mouse_buttons_ = 3;
+  uint32_t start_of_day_ms_ = 10u * 3600u * 1000u;
+  uint64_t now_ms_ = 0;
+  uint64_t last_event_ms_ = 0;
+  std::deque<Timed> events_;
+  std::vector<struct Tone> tones_;
+  int frames_ = 0;
+  bool keep_frames_ = false;
+  std::vector<Frame> kept_;
+  CursorState cursor_;
+};
+
+}  // namespace zentrel

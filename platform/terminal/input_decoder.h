@@ -1,0 +1,107 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/machine/input_event.h"
+#include "platform/terminal/key_table.h"
+
+namespace zentrel {
+
+// Turns the bytes a terminal sends into PC keystrokes and mouse reports. Bytes go in with
+// the time they arrived; Next takes them out one event at a time. An Esc that may start a
+// sequence waits for its time to run out, so Next is called again at Deadline().
+// A byte belongs to a sequence only when it arrived in the sequence's time: an Esc and a
+// letter 60 ms after it are Esc and the letter, however late Next is called.
+// It never reads a file descriptor and never looks at a clock of its own.
+class InputDecoder {
+ public:
+  enum class Result { kEvent, kIncomplete, kRejected, kEmpty };
+
+  InputDecoder();
+
+  // Adds or replaces a key spelling (terminfo key strings are added by the terminal host).
+  // A spelling of F1-F12 with Shift, Ctrl or Alt does not replace what the built-in tables
+  // read from the same bytes: terminfo's F13 and up follow xterm's numbering, which rxvt
+  // and the Linux console do not share.
+  void AddKeyString(std::string_view bytes, KeyStroke key);
+  // Characters >= 0x80: UTF-8 (default) decoded and mapped to code page 437 with
+  // UnicodeToCp437 (characters it has no code for are dropped, and so are those whose
+  // code is below 32 or 127: typed, U+2190 would be Esc), or, when false, single bytes
+  // read as ISO-8859-1 and mapped the same way.
+  void SetUtf8(bool utf8);
+  // Mouse cells are clamped to columns 1..columns and rows 1..rows.
+  void SetArea(int columns, int rows);
+
+  void Push(const uint8_t* bytes, std::size_t size, uint64_t now_ms);
+  // kEvent: event filled (key or mouse). kIncomplete: the bytes so far start a sequence
+  // that is not finished; call again at Deadline(). kRejected: a complete sequence that
+  // means nothing here (terminal replies, focus reports, unknown CSI/SS3/OSC/DCS, a
+  // malformed mouse report) was discarded; call again. kEmpty: nothing left.
+  Result Next(uint64_t now_ms, InputEvent& event);
+  // When a sequence is pending: the time at which Next resolves it by force (a lone Esc
+  // 50 ms after it arrived; once ESC [ or ESC O has arrived, 500 ms); else UINT64_MAX.
+  uint64_t Deadline() const;
+
+  // The mouse buttons held after the last report.
+  uint8_t ButtonsHeld() const { return buttons_; }
+
+ private:
+  struct Byte {
+    uint8_t value;
+    uint64_t time;
+  };
+  // What a mouse report does to the buttons held.
+  struct MouseChange {
+    enum class Op : uint8_t { kPress, kRelease, kReleaseAll, kMove } op = Op::kMove;
+    uint8_t button = 0;
+    int column = 1, row = 1;
+  };
+  // What the bytes at the front of the queue come to.
+  struct Step {
+    enum class Kind : uint8_t { kNothing, kWait, kKey, kMouse, kReject, kDrop };
+    Kind kind = Kind::kNothing;
+    std::size_t length = 0;  // bytes taken from the front
+    bool forced = false;     // an unfinished sequence given up when its time ran out
+    uint64_t deadline = UINT64_MAX;
+    KeyStroke key;
+    MouseChange mouse;
+  };
+  // The bytes of the sequence at the front that arrived in its time.
+  struct Window;
+  struct CsiParameters;
+
+  Step Look(uint64_t now_ms) const;
+  Step LookAtEscape(const Window& w, uint64_t now_ms) const;
+  Step LookAtCharacter(uint64_t now_ms) const;
+  Step LookAtControlString(const Window& w, uint64_t now_ms) const;
+  // ESC at position p and '[' (or 'O') after it.
+  Step LookAtCsi(const Window& w, std::size_t p, uint64_t now_ms) const;
+  Step LookAtSs3(const Window& w, std::size_t p, uint64_t now_ms) const;
+  Step LookAtX10Mouse(const Window& w, std::size_t p, uint64_t now_ms) const;
+  Step DecodeCsi(const CsiParameters& c, uint8_t final_byte, std::size_t length,
+                 uint8_t shift) const;
+  enum class MouseForm : uint8_t { kSgrPress, kSgrRelease, kX10 };
+  Step MouseStep(int code, int column, int row, MouseForm form, std::size_t length) const;
+  // A spelling added with AddKeyString that the front of the queue starts with.
+  // may_grow: the bytes so far also start a longer one.
+  Step MatchKeyString(const Window& w, bool& may_grow) const;
+  bool Expired(uint64_t deadline, uint64_t now_ms) const;
+  // Whether the built-in tables read the bytes as one keystroke.
+  static bool ReadsAsKey(std::string_view bytes);
+  Step Unfinished(const Window& w, uint64_t deadline, uint64_t now_ms) const;
+
+  std::deque<Byte> bytes_;
+  std::map<std::string, KeyStroke, std::less<>> strings_;
+  std::size_t longest_string_ = 0;
+  bool utf8_ = true;
+  int columns_ = 80, rows_ = 25;
+  uint8_t buttons_ = 0;
+};
+
+}  // namespace zentrel

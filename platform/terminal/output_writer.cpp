@@ -1,0 +1,369 @@
+#include "platform/terminal/output_writer.h"
+
+#include <algorithm>
+
+namespace zentrel {
+
+namespace {
+
+// Relative motions repeated one step at a time are only worth it for short distances.
+constexpr int kMaxSteps = 4;
+
+std::string Repeat(const std::string& s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+void KeepShorter(std::string& best, std::string candidate, bool& have) {
+  if (!have || candidate.size() < best.size()) {
+    best = std::move(candidate);
+    have = true;
+  }
+}
+
+}  // namespace
+
+OutputWriter::OutputWriter(const TerminalCaps& caps) : caps_(caps), codes_(SgrCodes::For(caps)) {
+  for (int a = 0; a < 256; ++a) {
+    rendition_[static_cast<std::size_t>(a)] = AttributeToSgr(static_cast<uint8_t>(a), caps_.colours);
+  }
+  for (int c = 0; c < 256; ++c) {
+    Glyph& g = glyphs_[static_cast<std::size_t>(c)];
+    g.sent = GlyphForTerminal(static_cast<uint8_t>(c), caps_);
+    g.id = static_cast<int16_t>(c);
+    for (int d = 0; d < c; ++d) {
+      const TerminalGlyph& other = glyphs_[static_cast<std::size_t>(d)].sent;
+      if (other.bytes == g.sent.bytes && other.line_drawing == g.sent.line_drawing) {
+        g.id = static_cast<int16_t>(d);
+        break;
+      }
+    }
+  }
+}
+
+CellLook OutputWriter::LookOf(Cell cell) const {
+  const Glyph& g = glyphs_[cell.ch];
+  const SgrState& s = rendition_[cell.attr];
+  CellLook look;
+  look.glyph = g.id;
+  look.fg = static_cast<int16_t>(s.fg);
+  look.bg = static_cast<int16_t>(s.bg);
+  look.bold = s.bold;
+  look.underline = s.underline;
+  look.reverse = s.reverse;
+  if (g.sent.blank && !s.underline) {
+    (s.reverse ? look.bg : look.fg) = CellLook::kUnseen;
+    look.bold = false;
+  }
+  return look;
+}
+
+// The rendition to draw `look` with: what cannot be seen stays as the pen has it.
+SgrState OutputWriter::Target(const TerminalPen& pen, const CellLook& look) const {
+  SgrState s;
+  s.fg = look.fg == CellLook::kUnseen ? pen.sgr.fg : look.fg;
+  s.bg = look.bg == CellLook::kUnseen ? pen.sgr.bg : look.bg;
+  bool blank = look.fg == CellLook::kUnseen || look.bg == CellLook::kUnseen;
+  s.bold = blank ? pen.sgr.bold : look.bold;
+  s.underline = look.underline;
+  s.reverse = look.reverse;
+  // A blank that changes the rendition anyway takes the foreground of the next character
+  // on the row along: " Zentrel" on blue is "ESC[97;44m Zentrel", not "ESC[44m ESC[97mZ...".
+  if (look.fg == CellLook::kUnseen && hint_.fg >= 0 && !(s == pen.sgr)) {
+    s.fg = hint_.fg;
+    s.bold = hint_.bold;
+  }
+  return s;
+}
+
+// Colours are always explicit: a blank drawn while the pen still has the terminal's
+// default foreground (at the start of a frame) takes its own, which a block cursor shows.
+SgrState OutputWriter::TargetFor(const TerminalPen& pen, const Cell& cell) const {
+  SgrState s = Target(pen, LookOf(cell));
+  if (s.fg < 0) s.fg = rendition_[cell.attr].fg;
+  return s;
+}
+
+// --- Cursor motion ------------------------------------------------------------------
+
+// The cheapest way along a row from a known column.
+std::string OutputWriter::Horizontal(int from, int to) const {
+  if (from == to) return {};
+  std::string best;
+  bool have = false;
+  int n = to - from;
+  if (n > 0) {
+    if (caps_.cuf) KeepShorter(best, caps_.cuf(n), have);
+    if (!caps_.cuf1.empty() && n <= kMaxSteps) KeepShorter(best, Repeat(caps_.cuf1, n), have);
+  } else {
+    if (caps_.cub) KeepShorter(best, caps_.cub(-n), have);
+    if (!caps_.cub1.empty() && -n <= kMaxSteps) KeepShorter(best, Repeat(caps_.cub1, -n), have);
+  }
+  if (caps_.hpa) KeepShorter(best, caps_.hpa(to), have);
+  if (from != 0) {
+    std::string cr = caps_.cr;
+    if (to > 0) {
+      std::string right = Horizontal(0, to);
+      if (right.empty()) return have ? best : std::string();
+      cr += right;
+    }
+    KeepShorter(best, cr, have);
+  }
+  return best;
+}
+
+// The cheapest way up or down from a known row, keeping the column.
+std::string OutputWriter::Vertical(int from, int to) const {
+  if (from == to) return {};
+  std::string best;
+  bool have = false;
+  int n = to - from;
+  if (n > 0) {
+    if (caps_.cud) KeepShorter(best, caps_.cud(n), have);
+    if (!caps_.cud1.empty() && n <= kMaxSteps) KeepShorter(best, Repeat(caps_.cud1, n), have);
+  } else {
+    if (caps_.cuu) KeepShorter(best, caps_.cuu(-n), have);
+    if (!caps_.cuu1.empty() && -n <= kMaxSteps) KeepShorter(best, Repeat(caps_.cuu1, -n), have);
+  }
+  if (caps_.vpa) KeepShorter(best, caps_.vpa(to), have);
+  return best;
+}
+
+std::string OutputWriter::MoveBytes(const TerminalPen& pen, int row, int column,
+                                    bool for_glyph) const {
+  if (pen.row == row && pen.column == column) return {};
+  // After the last column the next character wraps to the next line by itself.
+  if (for_glyph && !Wide() && pen.column == state_.columns && pen.row >= 0 &&
+      row == pen.row + 1 && column == 0) {
+    return {};
+  }
+  std::string best = caps_.cup(row, column);
+  if (row == 0 && column == 0 && !caps_.home.empty() && caps_.home.size() < best.size()) {
+    best = caps_.home;
+  }
+  if (pen.row < 0) return best;
+  std::string vertical = Vertical(pen.row, row);
+  if (pen.row != row && vertical.empty()) return best;
+  // A column waiting to wrap is not trusted for relative moves: terminals differ there.
+  bool column_known = pen.column >= 0 && (pen.column < state_.columns || Wide());
+  std::string horizontal;
+  if (column_known) {
+    horizontal = Horizontal(pen.column, column);
+    if (pen.column != column && horizontal.empty()) return best;
+  } else {
+    std::string cr = caps_.cr + Horizontal(0, column);
+    std::string hpa = caps_.hpa ? caps_.hpa(column) : cr;
+    horizontal = hpa.size() < cr.size() ? hpa : cr;
+  }
+  // A carriage return goes first, as "CR LF" reads.
+  std::string relative = horizontal.rfind(caps_.cr, 0) == 0
+                             ? caps_.cr + vertical + horizontal.substr(caps_.cr.size())
+                             : vertical + horizontal;
+  return relative.size() < best.size() ? relative : best;
+}
+
+void OutputWriter::MoveTo(TerminalPen& pen, std::string& out, int row, int column,
+                          bool for_glyph) const {
+  out += MoveBytes(pen, row, column, for_glyph);
+  pen.row = row;
+  pen.column = column;
+}
+
+// --- Cells --------------------------------------------------------------------------
+
+// The pen after `count` characters written at it.
+void OutputWriter::Advance(TerminalPen& pen, int count) const {
+  pen.column += count;
+  if (pen.column < state_.columns || Wide()) return;
+  if (!caps_.am) {
+    pen.column = state_.columns - 1;
+  } else if (caps_.xenl) {
+    pen.column = state_.columns;
+  } else {
+    pen.column = 0;
+    pen.row += 1;
+  }
+}
+
+void OutputWriter::PutCell(TerminalPen& pen, std::string& out, const Cell& cell) const {
+  const TerminalGlyph& g = glyphs_[cell.ch].sent;
+  SgrState s = TargetFor(pen, cell);
+  out += SgrChange(pen.sgr, s, codes_);
+  pen.sgr = s;
+  if (g.line_drawing != pen.line_drawing) {
+    out += g.line_drawing ? caps_.smacs : caps_.rmacs;
+    pen.line_drawing = g.line_drawing;
+  }
+  out += g.bytes;
+  Advance(pen, 1);
+}
+
+// Blanks that end what changes on the row may be erased ("ESC [ n X") in the pen's
+// background instead of written, where the terminal erases in the background colour.
+bool OutputWriter::UseErase(const Cell& cell, int count, bool next_follows) const {
+  const TerminalGlyph& g = glyphs_[cell.ch].sent;
+  CellLook look = LookOf(cell);
+  if (!g.blank || look.underline || look.reverse || !caps_.ech || !caps_.bce ||
+      caps_.colours < 8 || next_follows) {
+    return false;
+  }
+  return caps_.ech(count).size() <= g.bytes.size() + RunBytes(cell, count).size();
+}
+
+// The bytes of `count` equal cells after the first: written out or repeated
+// ("x ESC [ n b").
+std::string OutputWriter::RunBytes(const Cell& cell, int count) const {
+  const TerminalGlyph& g = glyphs_[cell.ch].sent;
+  std::string written = Repeat(g.bytes, count - 1);
+  // Some terminals (tmux) repeat only a character of one byte: a UTF-8 glyph is written out.
+  if (count > 1 && caps_.rep && (g.bytes.size() == 1 || caps_.rep_multibyte)) {
+    std::string rep = caps_.rep(count - 1);
+    if (rep.size() < written.size()) written = rep;
+  }
+  return written;
+}
+
+// Rewrites the unchanged cells between the pen and `column` on its row when that is
+// cheaper than moving over them: "X" then "Y" two cells on over a blank is "X Y".
+void OutputWriter::FillUpTo(const Cell* row_cells, int row, int column) {
+  TerminalPen& pen = state_.pen;
+  if (pen.row != row || pen.column < 0 || pen.column >= column) return;
+  std::string move = MoveBytes(pen, row, column, true);
+  if (column - pen.column > static_cast<int>(move.size())) return;
+  TerminalPen moved = pen;
+  moved.column = column;
+  std::string by_move = move;
+  PutCell(moved, by_move, row_cells[column]);
+  TerminalPen filled = pen;
+  std::string by_fill;
+  for (int x = pen.column; x <= column; ++x) PutCell(filled, by_fill, row_cells[x]);
+  if (by_fill.size() > by_move.size()) return;
+  for (int x = pen.column; x < column;) PutCell(pen, out_, row_cells[x++]);
+}
+
+void OutputWriter::DrawRow(const Cell* row_cells, int row, const std::vector<bool>& changed) {
+  TerminalPen& pen = state_.pen;
+  int columns = state_.columns;
+  // With a wrap that does not wait, the bottom-right cell would scroll the screen.
+  int last = (caps_.am && !caps_.xenl && !Wide() && row == state_.rows - 1 &&
+              terminal_rows_ <= state_.rows)
+                 ? columns - 1
+                 : columns;
+  auto next_changed = [&](int from) {
+    for (int x = from; x < last; ++x) {
+      if (changed[static_cast<std::size_t>(x)]) return x;
+    }
+    return -1;
+  };
+  CellLook* shown = &state_.cells[static_cast<std::size_t>(row * columns)];
+  int x = next_changed(0);
+  while (x >= 0) {
+    FillUpTo(row_cells, row, x);
+    // The run of cells that look like this one, up to the last of them that changed.
+    const Cell& cell = row_cells[x];
+    CellLook look = LookOf(cell);
+    int end = x + 1;
+    for (int y = x + 1; y < last && LookOf(row_cells[y]) == look; ++y) {
+      if (changed[static_cast<std::size_t>(y)]) end = y + 1;
+    }
+    int following = next_changed(end);
+    int count = end - x;
+    hint_ = CellLook{};
+    for (int y = end; y < last; ++y) {
+      CellLook next = LookOf(row_cells[y]);
+      if (next.fg != CellLook::kUnseen) {
+        hint_ = next;
+        break;
+      }
+    }
+    if (UseErase(cell, count, following == end)) {
+      MoveTo(pen, out_, row, x, false);
+      SgrState s = TargetFor(pen, cell);
+      out_ += SgrChange(pen.sgr, s, codes_);
+      pen.sgr = s;
+      out_ += caps_.ech(count);
+    } else {
+      MoveTo(pen, out_, row, x, true);
+      PutCell(pen, out_, cell);
+      if (count > 1) {
+        out_ += RunBytes(cell, count);
+        Advance(pen, count - 1);
+      }
+    }
+    for (int y = x; y < end; ++y) shown[y] = look;
+    if (following < 0) break;
+    x = following;
+  }
+}
+
+void OutputWriter::PlaceCursor(const CursorState& cursor) {
+  if (cursor.Hidden()) {
+    if (state_.cursor_visible != 0 && !caps_.civis.empty()) out_ += caps_.civis;
+    state_.cursor_visible = 0;
+    return;
+  }
+  int row = std::clamp(cursor.row - 1, 0, state_.rows - 1);
+  int column = std::clamp(cursor.column - 1, 0, state_.columns - 1);
+  MoveTo(state_.pen, out_, row, column, false);
+  if (state_.cursor_visible != 1) {
+    // Once the full cnorm has set the cursor up, showing it again after "ESC [ ? 25 l"
+    // takes only "ESC [ ? 25 h".
+    const std::string show = "\x1b[?25h";
+    bool short_form = state_.cursor_shown_once && caps_.civis == "\x1b[?25l" &&
+                      caps_.cnorm.size() >= show.size() &&
+                      caps_.cnorm.compare(caps_.cnorm.size() - show.size(), show.size(), show) == 0;
+    out_ += short_form ? show : caps_.cnorm;
+    if (!short_form) state_.cursor_style = -1;  // a cnorm may reset the shape
+    state_.cursor_visible = 1;
+    state_.cursor_shown_once = true;
+  }
+  // The overwrite shape (two lines of sixteen) is thin: an underline; the insert shape a block.
+  int lines = cursor.end >= cursor.start ? cursor.end - cursor.start + 1 : cursor.cell_height;
+  int style = lines * 4 <= cursor.cell_height ? 1 : 0;
+  const std::string& bytes = style == 1 ? caps_.cursor_underline : caps_.cursor_block;
+  if (style != state_.cursor_style && !bytes.empty()) out_ += bytes;
+  state_.cursor_style = style;
+}
+
+void OutputWriter::SetTerminalSize(int columns, int rows) {
+  if (columns == terminal_columns_ && rows == terminal_rows_) return;
+  terminal_columns_ = columns;
+  terminal_rows_ = rows;
+  Invalidate();
+}
+
+void OutputWriter::Start(int columns, int rows) {
+  state_ = TerminalState{};
+  state_.known = true;
+  state_.columns = columns;
+  state_.rows = rows;
+  state_.cells.assign(static_cast<std::size_t>(columns * rows), CellLook{});
+  out_ += caps_.sgr0;
+  if (!caps_.utf8) out_ += caps_.enacs;
+  state_.pen.sgr = SgrState{};
+  state_.pen.line_drawing = false;
+}
+
+std::string OutputWriter::Frame(const Cell* cells, int columns, int rows,
+                                const CursorState& cursor) {
+  out_.clear();
+  if (columns <= 0 || rows <= 0) return out_;
+  if (!state_.known || columns != state_.columns || rows != state_.rows) Start(columns, rows);
+  std::vector<bool> changed(static_cast<std::size_t>(columns));
+  for (int row = 0; row < rows; ++row) {
+    const Cell* row_cells = cells + static_cast<std::ptrdiff_t>(row) * columns;
+    const CellLook* shown = &state_.cells[static_cast<std::size_t>(row * columns)];
+    bool any = false;
+    for (int x = 0; x < columns; ++x) {
+      bool c = !(LookOf(row_cells[x]) == shown[x]);
+      changed[static_cast<std::size_t>(x)] = c;
+      any = any || c;
+    }
+    if (any) DrawRow(row_cells, row, changed);
+  }
+  PlaceCursor(cursor);
+  return out_;
+}
+
+}  // namespace zentrel

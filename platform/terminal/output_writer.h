@@ -1,0 +1,113 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/machine/cell.h"
+#include "platform/machine/host.h"
+#include "platform/terminal/sgr.h"
+#include "platform/terminal/terminal_caps.h"
+#include "platform/terminal/terminal_glyphs.h"
+
+namespace zentrel {
+
+// What one cell shows: its glyph and rendition, with what cannot be seen left out, so
+// that two cells which look the same compare equal. A blank's foreground and bold are not
+// seen (in reverse video its background is not seen instead).
+struct CellLook {
+  int16_t glyph = -1;  // the lowest code sent as the same bytes; -1: not known
+  int16_t fg = -1;     // palette index; kUnseen when it cannot be seen
+  int16_t bg = -1;
+  bool bold = false;
+  bool underline = false;
+  bool reverse = false;
+  static constexpr int16_t kUnseen = -2;
+  friend bool operator==(const CellLook&, const CellLook&) = default;
+};
+
+// Where the terminal's cursor is and how it draws, as far as the writer knows.
+struct TerminalPen {
+  int row = -1;     // 0-based; -1 not known
+  int column = -1;  // 0-based; == columns: after the last column, waiting to wrap; -1 not known
+  SgrState sgr;
+  bool line_drawing = false;  // the alternate character set is selected
+};
+
+// What the terminal shows now, as far as the writer knows: the cells it last sent, the
+// cursor position and the SGR state. Unknown after a resize or at the start (full repaint).
+struct TerminalState {
+  bool known = false;
+  int columns = 0;
+  int rows = 0;
+  std::vector<CellLook> cells;
+  TerminalPen pen;
+  int cursor_visible = -1;  // -1 not known, 0 hidden, 1 shown
+  int cursor_style = -1;    // -1 not known, 0 block, 1 underline
+  bool cursor_shown_once = false;
+};
+
+// Turns the cells of the display into the bytes that bring the terminal up to date.
+// The terminal's output processing is off (a line feed does not return the carriage),
+// as in raw mode. The alternate screen and keypad modes are the host's to set.
+class OutputWriter {
+ public:
+  explicit OutputWriter(const TerminalCaps& caps);
+
+  // Bytes that turn what the terminal shows into `cells` (columns x rows, row after row)
+  // with the cursor as given (hidden, block or underline; see host.h CursorState: start
+  // bit 5 = hidden; a thin shape of at most a quarter of cell_height lines is an
+  // underline, anything thicker a block). Only cells that changed are sent. Returns ""
+  // when nothing changed. The first frame begins with a reset of the rendition.
+  std::string Frame(const Cell* cells, int columns, int rows, const CursorState& cursor);
+
+  // Forget what the terminal shows: the next Frame repaints everything (after a resize,
+  // after the program was stopped and continued).
+  void Invalidate() { state_.known = false; }
+
+  // The terminal's own size, when it is larger than the frames (0: the size of the frames).
+  // On a wider terminal the cursor does not wrap after a frame's last column, so each row
+  // is reached by a move of its own. A change of size repaints everything.
+  void SetTerminalSize(int columns, int rows);
+
+  const TerminalState& State() const { return state_; }
+  // How a cell looks on this terminal.
+  CellLook LookOf(Cell cell) const;
+
+ private:
+  struct Glyph {
+    TerminalGlyph sent;
+    int16_t id;
+  };
+
+  void Start(int columns, int rows);
+  std::string MoveBytes(const TerminalPen& pen, int row, int column, bool for_glyph) const;
+  std::string Horizontal(int from, int to) const;
+  std::string Vertical(int from, int to) const;
+  void MoveTo(TerminalPen& pen, std::string& out, int row, int column, bool for_glyph) const;
+  SgrState Target(const TerminalPen& pen, const CellLook& look) const;
+  SgrState TargetFor(const TerminalPen& pen, const Cell& cell) const;
+  // Writes one cell (rendition, character set, glyph) at the pen, which is where it goes.
+  void PutCell(TerminalPen& pen, std::string& out, const Cell& cell) const;
+  void Advance(TerminalPen& pen, int count) const;
+  bool UseErase(const Cell& cell, int count, bool next_follows) const;
+  std::string RunBytes(const Cell& cell, int count) const;
+  void FillUpTo(const Cell* row_cells, int row, int column);
+  void DrawRow(const Cell* row_cells, int row, const std::vector<bool>& changed);
+  void PlaceCursor(const CursorState& cursor);
+
+  // Whether the terminal is wider than the frame being drawn: no wrap after its last column.
+  bool Wide() const { return terminal_columns_ > state_.columns; }
+
+  TerminalCaps caps_;
+  SgrCodes codes_;
+  int terminal_columns_ = 0;
+  int terminal_rows_ = 0;
+  std::array<SgrState, 256> rendition_;
+  std::array<Glyph, 256> glyphs_;
+  TerminalState state_;
+  CellLook hint_;  // the next character with a visible foreground on the row being drawn
+  std::string out_;
+};
+
+}  // namespace zentrel

@@ -1,0 +1,345 @@
+#include "platform/terminal/terminal_caps.h"
+
+#include <curses.h>
+#include <term.h>
+// term.h names the capabilities as macros; these clash with our own members.
+#undef bell
+
+#include <cstring>
+#include <memory>
+
+namespace zentrel {
+
+namespace {
+
+// "ESC [" n final, as most terminals spell their parameterised motions.
+TermString1 Csi1(const char* final) {
+  std::string f = final;
+  return [f](int n) { return "\x1b[" + std::to_string(n) + f; };
+}
+
+// "ESC [" (n + 1) final: the absolute positions, which count from 1.
+TermString1 Csi1Origin1(const char* final) {
+  std::string f = final;
+  return [f](int n) { return "\x1b[" + std::to_string(n + 1) + f; };
+}
+
+TermString2 CsiCup() {
+  return [](int row, int column) {
+    return "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
+  };
+}
+
+// The colour strings of xterm-256color: 30-37 and 90-97 (40-47, 100-107), then 38;5;n.
+TermString1 XtermColour(int base) {
+  return [base](int colour) {
+    if (colour < 8) return "\x1b[" + std::to_string(base + colour) + "m";
+    if (colour < 16) return "\x1b[" + std::to_string(base + 60 + colour - 8) + "m";
+    return "\x1b[" + std::to_string(base + 8) + ";5;" + std::to_string(colour) + "m";
+  };
+}
+
+void AnsiMotion(TerminalCaps& c) {
+  c.cup = CsiCup();
+  c.cuf = Csi1("C");
+  c.cub = Csi1("D");
+  c.cuu = Csi1("A");
+  c.cud = Csi1("B");
+  c.cuf1 = "\x1b[C";
+  c.cub1 = "\b";
+  c.cuu1 = "\x1b[A";
+  c.cud1 = "\n";
+  c.home = "\x1b[H";
+  c.am = true;
+  c.xenl = true;
+  c.bold = "\x1b[1m";
+  c.rev = "\x1b[7m";
+  c.smul = "\x1b[4m";
+  c.blink = "\x1b[5m";
+  c.ecma48_sgr = true;
+  c.bell = "\a";
+}
+
+// Removes the delays terminfo writes as "$<5>" or "$<2*/>": no terminal of today needs them.
+std::string StripPadding(const char* text) {
+  std::string out;
+  for (const char* p = text; *p != 0; ++p) {
+    if (p[0] == '$' && p[1] == '<') {
+      const char* q = p + 2;
+      while (*q != 0 && (std::strchr("0123456789.*/", *q) != nullptr)) ++q;
+      if (*q == '>') {
+        p = q;
+        continue;
+      }
+    }
+    out += *p;
+  }
+  return out;
+}
+
+bool Present(const char* s) { return s != nullptr && s != reinterpret_cast<const char*>(-1); }
+
+std::string GetString(const char* cap) {
+  const char* s = tigetstr(const_cast<char*>(cap));
+  return Present(s) ? StripPadding(s) : std::string();
+}
+
+// The terminfo string itself, kept to be evaluated later (tiparm needs no set-up terminal).
+std::shared_ptr<std::string> GetRaw(const char* cap) {
+  const char* s = tigetstr(const_cast<char*>(cap));
+  return Present(s) ? std::make_shared<std::string>(s) : nullptr;
+}
+
+TermString1 GetString1(const char* cap) {
+  auto raw = GetRaw(cap);
+  if (!raw) return {};
+  return [raw](int n) {
+    const char* s = tiparm(raw->c_str(), n);
+    return s != nullptr ? StripPadding(s) : std::string();
+  };
+}
+
+TermString2 GetString2(const char* cap) {
+  auto raw = GetRaw(cap);
+  if (!raw) return {};
+  return [raw](int a, int b) {
+    const char* s = tiparm(raw->c_str(), a, b);
+    return s != nullptr ? StripPadding(s) : std::string();
+  };
+}
+
+bool GetFlag(const char* cap) { return tigetflag(const_cast<char*>(cap)) > 0; }
+
+bool StartsWith(const std::string& s, const char* prefix) {
+  return s.rfind(prefix, 0) == 0;
+}
+
+// True when `s` is "ESC [" digits and semicolons "m", optionally wrapped in the charset
+// resets some sgr0 strings carry ("ESC ( B", SI).
+bool IsEcmaSgr(std::string s) {
+  for (const char* extra : {"\x1b(B", "\x0f"}) {
+    std::size_t at;
+    while ((at = s.find(extra)) != std::string::npos) s.erase(at, std::strlen(extra));
+  }
+  if (s.size() < 3 || s.compare(0, 2, "\x1b[") != 0 || s.back() != 'm') return false;
+  for (std::size_t i = 2; i + 1 < s.size(); ++i) {
+    if ((s[i] < '0' || s[i] > '9') && s[i] != ';') return false;
+  }
+  return true;
+}
+
+bool ProbeEcma(const TerminalCaps& c) {
+  if (!IsEcmaSgr(c.sgr0)) return false;
+  for (const std::string* s : {&c.bold, &c.rev, &c.smul}) {
+    if (!s->empty() && !IsEcmaSgr(*s)) return false;
+  }
+  int colours = c.colours < 16 ? c.colours : 16;
+  for (int i = 0; i < colours; ++i) {
+    if (!c.setaf || !c.setab || !IsEcmaSgr(c.setaf(i)) || !IsEcmaSgr(c.setab(i))) return false;
+  }
+  return true;
+}
+
+// "ESC [ 5 SP b" style strings are recognised by what they produce for a sample count.
+TermString1 ProbeRep() {
+  auto raw = GetRaw("rep");
+  if (!raw) return {};
+  const char* s = tiparm(raw->c_str(), 'x', 5);
+  if (s == nullptr || StripPadding(s) != "x\x1b[4b") return {};
+  return Csi1("b");
+}
+
+}  // namespace
+
+char TerminalCaps::AcsChar(char letter) const {
+  for (std::size_t i = 0; i + 1 < acsc.size(); i += 2) {
+    if (acsc[i] == letter) return acsc[i + 1];
+  }
+  return 0;
+}
+
+TerminalCaps TerminalCaps::Xterm256() {
+  TerminalCaps c;
+  c.name = "xterm-256color";
+  c.colours = 256;
+  AnsiMotion(c);
+  c.hpa = Csi1Origin1("G");
+  c.vpa = Csi1Origin1("d");
+  c.sgr0 = "\x1b(B\x1b[m";
+  c.dim = "\x1b[2m";
+  c.setaf = XtermColour(30);
+  c.setab = XtermColour(40);
+  c.bce = true;
+  c.rep = Csi1("b");
+  c.ech = Csi1("X");
+  c.clear = "\x1b[H\x1b[2J";
+  c.smcup = "\x1b[?1049h\x1b[22;0;0t";
+  c.rmcup = "\x1b[?1049l\x1b[23;0;0t";
+  c.smkx = "\x1b[?1h\x1b=";
+  c.rmkx = "\x1b[?1l\x1b>";
+  c.smacs = "\x1b(0";
+  c.rmacs = "\x1b(B";
+  c.acsc = "``aaffggiijjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~";
+  c.civis = "\x1b[?25l";
+  c.cnorm = "\x1b[?12l\x1b[?25h";
+  c.cursor_block = "\x1b[2 q";
+  c.cursor_underline = "\x1b[4 q";
+  c.cursor_default = "\x1b[2 q";
+  c.mouse = true;
+  return c;
+}
+
+TerminalCaps TerminalCaps::Vt100() {
+  TerminalCaps c;
+  c.name = "vt100";
+  c.colours = 0;
+  AnsiMotion(c);
+  c.sgr0 = "\x1b[m\x0f";
+  c.clear = "\x1b[H\x1b[J";
+  c.smkx = "\x1b[?1h\x1b=";
+  c.rmkx = "\x1b[?1l\x1b>";
+  c.smacs = "\x0e";
+  c.rmacs = "\x0f";
+  c.enacs = "\x1b(B\x1b)0";
+  c.acsc = "``aaffggjjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~";
+  return c;
+}
+
+TerminalCaps TerminalCaps::Linux() {
+  TerminalCaps c;
+  c.name = "linux";
+  c.colours = 8;
+  AnsiMotion(c);
+  c.hpa = Csi1Origin1("G");
+  c.vpa = Csi1Origin1("d");
+  c.sgr0 = "\x1b[m\x0f";
+  c.dim = "\x1b[2m";
+  c.setaf = [](int n) { return "\x1b[3" + std::to_string(n) + "m"; };
+  c.setab = [](int n) { return "\x1b[4" + std::to_string(n) + "m"; };
+  c.bce = true;
+  c.ech = Csi1("X");
+  c.clear = "\x1b[H\x1b[J";
+  c.smacs = "\x0e";
+  c.rmacs = "\x0f";
+  c.enacs = "\x1b)0";
+  c.acsc = "++,,--..00``aaffgghhiijjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~";
+  c.civis = "\x1b[?25l\x1b[?1c";
+  c.cnorm = "\x1b[?25h\x1b[?0c";
+  // The console sizes its cursor with "ESC [ ? n c": 2 underline, 6 full block.
+  c.cursor_block = "\x1b[?6c";
+  c.cursor_underline = "\x1b[?2c";
+  c.cursor_default = "\x1b[?0c";
+  c.mouse = true;
+  return c;
+}
+
+void AddFamilyCapabilities(TerminalCaps& c) {
+  const std::string& t = c.name;
+  bool xterm_like = StartsWith(t, "xterm") || StartsWith(t, "vte") || StartsWith(t, "gnome") ||
+                    StartsWith(t, "konsole") || StartsWith(t, "alacritty") ||
+                    StartsWith(t, "foot") || StartsWith(t, "kitty");
+  bool tmux = StartsWith(t, "tmux");
+  bool screen = StartsWith(t, "screen");
+  bool rxvt = StartsWith(t, "rxvt");
+  bool linux_console = t == "linux" || StartsWith(t, "linux-");
+  if (c.cursor_block.empty() && (xterm_like || tmux || screen || rxvt)) {
+    // DECSCUSR: 2 steady block, 4 steady underline.
+    c.cursor_block = "\x1b[2 q";
+    c.cursor_underline = "\x1b[4 q";
+    if (c.cursor_default.empty()) c.cursor_default = "\x1b[0 q";
+  }
+  if (c.cursor_block.empty() && linux_console) {
+    c.cursor_block = "\x1b[?6c";
+    c.cursor_underline = "\x1b[?2c";
+    c.cursor_default = "\x1b[?0c";
+  }
+  if (xterm_like || tmux || screen || rxvt || linux_console) c.mouse = true;
+  // tmux repeats and erases in the current background, though its entries do not say so;
+  // it repeats only characters of one byte.
+  if (tmux && c.colours >= 8) {
+    if (!c.rep) c.rep = Csi1("b");
+    c.rep_multibyte = false;
+    if (!c.ech) c.ech = Csi1("X");
+    c.bce = true;
+  }
+}
+
+bool LoadTerminalCaps(const char* term, int fd, bool utf8, TerminalCaps& caps, std::string& error) {
+  std::string name = term != nullptr ? term : "";
+  if (name.empty()) {
+    error = "The terminal type is not set (TERM).";
+    return false;
+  }
+  int status = 0;
+  if (setupterm(name.c_str(), fd, &status) != OK) {
+    error = status == -1 ? "The terminfo database cannot be found."
+                         : "The terminal type '" + name + "' is not known.";
+    return false;
+  }
+  TerminalCaps c;
+  c.name = name;
+  c.utf8 = utf8;
+  c.cup = GetString2("cup");
+  bool usable = c.cup && !GetFlag("hc");
+  if (usable) {
+    int colours = tigetnum(const_cast<char*>("colors"));
+    c.cuf = GetString1("cuf");
+    c.cub = GetString1("cub");
+    c.cuu = GetString1("cuu");
+    c.cud = GetString1("cud");
+    c.hpa = GetString1("hpa");
+    c.vpa = GetString1("vpa");
+    c.cuf1 = GetString("cuf1");
+    c.cub1 = GetString("cub1");
+    c.cuu1 = GetString("cuu1");
+    c.cud1 = GetString("cud1");
+    c.cr = GetString("cr");
+    c.home = GetString("home");
+    c.am = GetFlag("am");
+    c.xenl = GetFlag("xenl");
+    c.sgr0 = GetString("sgr0");
+    c.bold = GetString("bold");
+    c.dim = GetString("dim");
+    c.rev = GetString("rev");
+    c.smul = GetString("smul");
+    c.blink = GetString("blink");
+    c.setaf = GetString1("setaf");
+    c.setab = GetString1("setab");
+    c.colours = colours >= 8 && c.setaf && c.setab ? colours : 0;
+    c.bce = GetFlag("bce");
+    c.rep = ProbeRep();
+    if (std::string e = GetString("ech"); StartsWith(e, "\x1b[")) c.ech = GetString1("ech");
+    c.clear = GetString("clear");
+    c.smcup = GetString("smcup");
+    c.rmcup = GetString("rmcup");
+    c.smkx = GetString("smkx");
+    c.rmkx = GetString("rmkx");
+    c.bell = GetString("bel");
+    c.smacs = GetString("smacs");
+    c.rmacs = GetString("rmacs");
+    c.enacs = GetString("enacs");
+    c.acsc = GetString("acsc");
+    c.civis = GetString("civis");
+    c.cnorm = GetString("cnorm");
+    if (TermString1 ss = GetString1("Ss")) {
+      c.cursor_block = ss(2);
+      c.cursor_underline = ss(4);
+      std::string se = GetString("Se");
+      c.cursor_default = se.empty() ? ss(0) : se;
+    }
+    c.mouse = Present(tigetstr(const_cast<char*>("kmous")));
+    c.ecma48_sgr = ProbeEcma(c);
+  }
+  // The strings are copied (or kept for tiparm): the terminfo entry is no longer needed.
+  del_curterm(cur_term);
+  if (!usable) {
+    error = "The terminal '" + name + "' cannot move the cursor.";
+    return false;
+  }
+  if (c.cr.empty()) c.cr = "\r";
+  AddFamilyCapabilities(c);
+  caps = std::move(c);
+  return true;
+}
+
+}  // namespace zentrel

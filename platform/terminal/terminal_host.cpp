@@ -1,0 +1,303 @@
+#include "platform/terminal/terminal_host.h"
+
+#include <errno.h>
+#include <langinfo.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <climits>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+#include "platform/terminal/cp437.h"
+#include "platform/terminal/key_table.h"
+
+namespace zentrel {
+
+namespace {
+
+constexpr uint64_t kNoDeadline = std::numeric_limits<uint64_t>::max();
+constexpr std::size_t kReadSize = 4096;
+
+// Teaches the decoder the key strings of this terminal's terminfo entry (kept at the
+// end of the file, away from the capability macros of <term.h>).
+void AddTerminfoKeys(InputDecoder& decoder);
+
+bool StartsWith(std::string_view text, std::string_view prefix) {
+  return text.substr(0, prefix.size()) == prefix;
+}
+
+// The console text is code page 437; a UTF-8 terminal gets the glyphs in UTF-8.
+std::string ConsoleBytes(std::string_view text, bool utf8) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    const auto byte = static_cast<uint8_t>(c);
+    if (byte == '\r') continue;
+    if (utf8 && byte >= 0x80)
+      out += Cp437ToUtf8(byte);
+    else
+      out += c;
+  }
+  return out;
+}
+
+}  // namespace
+
+bool TerminalHost::HasMouse(const TerminalCaps& caps, std::string_view term) {
+  return caps.mouse || StartsWith(term, "xterm") || StartsWith(term, "screen") ||
+         StartsWith(term, "tmux") || StartsWith(term, "rxvt");
+}
+
+std::vector<TerminalMode> TerminalHost::ModesFor(const TerminalCaps& caps, std::string_view term) {
+  std::vector<TerminalMode> modes;
+  // The alternate screen: the program draws on a screen of its own, and at the end the
+  // shell's screen and scrollback come back as they were.
+  if (!caps.smcup.empty() || !caps.rmcup.empty()) modes.push_back({caps.smcup, caps.rmcup});
+  // Keypad transmit: the cursor and function keys send the strings terminfo lists for them,
+  // the ones the decoder has learnt.
+  if (!caps.smkx.empty() || !caps.rmkx.empty()) modes.push_back({caps.smkx, caps.rmkx});
+  // xterm's metaSendsEscape: Alt with a key sends Esc and the key, which the decoder reads
+  // as the PC's Alt keystrokes, instead of setting the 8th bit.
+  if (StartsWith(term, "xterm")) modes.push_back({"\x1b[?1036h", "\x1b[?1036l"});
+  if (HasMouse(caps, term)) {
+    // Mouse button press and release reports: clicks on menus, buttons and close icons.
+    modes.push_back({"\x1b[?1000h", "\x1b[?1000l"});
+    // Motion reports while a button is held: dragging a window by its frame.
+    modes.push_back({"\x1b[?1002h", "\x1b[?1002l"});
+    // SGR encoding of those reports: any column, and the release names its button.
+    modes.push_back({"\x1b[?1006h", "\x1b[?1006l"});
+  }
+  // What the frames change on the way: colours, the cursor's visibility and shape. Nothing
+  // to set here; at the end the normal rendition, the terminal's own cursor shape and a
+  // visible cursor come back before the other modes are undone.
+  modes.push_back({"", caps.sgr0 + caps.cursor_default + caps.cnorm});
+  return modes;
+}
+
+std::unique_ptr<TerminalHost> TerminalHost::Open(std::string& error_message, int& exit_status) {
+  std::setlocale(LC_CTYPE, "");
+  Options options;
+  options.term = std::getenv("TERM");
+  const char* codeset = nl_langinfo(CODESET);
+  options.utf8 = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
+  options.catch_signals = true;
+  return Open(options, error_message, exit_status);
+}
+
+std::unique_ptr<TerminalHost> TerminalHost::Open(const Options& options, std::string& error_message,
+                                                 int& exit_status) {
+  SystemCalls& system = options.system != nullptr ? *options.system : RealSystem();
+  exit_status = 3;
+  if (!system.IsTerminal(options.in_fd)) {
+    error_message =
+        "zentrel-setup: standard input is not a terminal; run it at a console or in a terminal window.";
+    return nullptr;
+  }
+  if (!system.IsTerminal(options.out_fd)) {
+    error_message =
+        "zentrel-setup: standard output is not a terminal; run it at a console or in a terminal window.";
+    return nullptr;
+  }
+  if (options.term == nullptr || *options.term == '\0') {
+    error_message =
+        "zentrel-setup: the terminal type is not known (TERM is not set); set TERM to the name of "
+        "your terminal, such as xterm-256color.";
+    return nullptr;
+  }
+  TerminalCaps caps;
+  std::string caps_error;
+  if (!LoadTerminalCaps(options.term, options.out_fd, options.utf8, caps, caps_error)) {
+    error_message = "zentrel-setup: " + caps_error;
+    return nullptr;
+  }
+  int columns = 0, rows = 0;
+  if (!system.WindowSize(options.out_fd, columns, rows)) columns = rows = 0;
+  if (columns < kMinColumns || rows < kMinRows) {
+    error_message = "zentrel-setup needs a terminal of at least 80 columns and 25 rows; this one has " +
+                    std::to_string(columns) + " x " + std::to_string(rows) + ".";
+    exit_status = 4;
+    return nullptr;
+  }
+  std::unique_ptr<TerminalHost> host(
+      new TerminalHost(options, std::move(caps), std::min(rows, 255), columns, rows));
+  if (options.catch_signals) host->session_.CatchSignals();
+  if (!host->session_.Begin(ModesFor(host->caps_, options.term))) {
+    error_message = std::string("zentrel-setup: cannot set up the terminal: ") + std::strerror(errno) + ".";
+    return nullptr;
+  }
+  exit_status = 0;
+  return host;
+}
+
+TerminalHost::TerminalHost(const Options& options, TerminalCaps caps, int rows, int columns,
+                           int term_rows)
+    : system_(options.system != nullptr ? *options.system : RealSystem()),
+      in_fd_(options.in_fd),
+      utf8_(options.utf8),
+      caps_(std::move(caps)),
+      session_(system_, options.in_fd, options.out_fd),
+      writer_(caps_),
+      rows_(rows),
+      term_columns_(columns),
+      term_rows_(term_rows),
+      mouse_(HasMouse(caps_, options.term)) {
+  AddTerminfoKeys(decoder_);
+  decoder_.SetUtf8(utf8_);
+  decoder_.SetArea(80, rows_);
+}
+
+TerminalHost::~TerminalHost() = default;
+
+DisplayProfile TerminalHost::Profile() {
+  // A terminal without colours gets the monochrome display, and so the monochrome colour set.
+  return caps_.colours > 0 ? DisplayProfile::VgaColour() : DisplayProfile::VgaMono();
+}
+
+void TerminalHost::Decode(uint64_t now_ms) {
+  for (;;) {
+    InputEvent event;
+    const InputDecoder::Result result = decoder_.Next(now_ms, event);
+    if (result == InputDecoder::Result::kEvent)
+      events_.push_back(event);
+    else if (result != InputDecoder::Result::kRejected)
+      return;
+  }
+}
+
+bool TerminalHost::WaitInput(uint64_t deadline_ms, InputEvent& event) {
+  for (;;) {
+    if (!events_.empty()) {
+      event = events_.front();
+      events_.pop_front();
+      return true;
+    }
+    const uint64_t now = system_.NowMs();
+    Decode(now);
+    if (!events_.empty()) continue;
+
+    // Sleep until input, a signal, the caller's deadline or the end of a lone Esc.
+    const uint64_t wake_at = std::min(deadline_ms, decoder_.Deadline());
+    int timeout = -1;
+    if (wake_at != kNoDeadline)
+      timeout = wake_at <= now ? 0 : static_cast<int>(std::min<uint64_t>(wake_at - now, INT_MAX));
+    pollfd fds[2] = {{in_fd_, POLLIN, 0}, {session_.WakeFd(), POLLIN, 0}};
+    const int count = session_.WakeFd() >= 0 ? 2 : 1;
+    const int ready = system_.Poll(fds, count, timeout);
+    if (ready < 0) {
+      if (errno == EINTR || errno == EAGAIN) continue;
+      TerminalLost();
+    }
+    if (ready > 0) {
+      TakeInput(fds[0].revents != 0, count == 2 && fds[1].revents != 0);
+      continue;
+    }
+    const uint64_t after = system_.NowMs();
+    Decode(after);
+    if (events_.empty() && after >= deadline_ms) return false;
+  }
+}
+
+void TerminalHost::TakeInput(bool tty_ready, bool wake_ready) {
+  if (wake_ready) {
+    const unsigned wakes = session_.TakeWakes();
+    if (wakes & TerminalSession::kContinued) session_.Resume();
+    if (wakes != 0) OnResize();
+  }
+  if (!tty_ready) return;
+  uint8_t bytes[kReadSize];
+  const long n = system_.Read(in_fd_, bytes, sizeof bytes);
+  if (n > 0) {
+    decoder_.Push(bytes, static_cast<std::size_t>(n), system_.NowMs());
+  } else if (n == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)) {
+    // End of input or an error: the terminal has gone (hung up, window closed).
+    TerminalLost();
+  }
+}
+
+void TerminalHost::TerminalLost() {
+  session_.Restore();
+  system_.ExitProcess(128 + SIGHUP);
+  std::abort();  // not reached
+}
+
+void TerminalHost::OnResize() {
+  int columns = 0, rows = 0;
+  if (session_.Size(columns, rows) && columns > 0 && rows > 0) {
+    term_columns_ = columns;
+    term_rows_ = rows;
+  }
+  // The terminal may have kept, moved or lost any part of the old picture: clear it (what
+  // lies beyond the program's screen stays blank) and send it all.
+  writer_.Invalidate();
+  clear_first_ = true;
+  if (have_frame_) Show();
+}
+
+void TerminalHost::Present(const Cell* cells, int columns, int rows, const CursorState& cursor) {
+  columns_ = std::max(columns, 1);
+  const int shown_rows = std::max(rows, 1);
+  cells_.assign(cells, cells + static_cast<std::size_t>(columns_) * static_cast<std::size_t>(shown_rows));
+  cursor_ = cursor;
+  have_frame_ = true;
+  Show();
+}
+
+void TerminalHost::Show() {
+  const int rows = static_cast<int>(cells_.size()) / columns_;
+  const int fit_columns = std::min(columns_, term_columns_);
+  const int fit_rows = std::min(rows, term_rows_);
+  CursorState cursor = cursor_;
+  if (cursor.column > fit_columns || cursor.row > fit_rows) cursor.start |= 0x20;
+  std::string bytes;
+  // On a terminal larger than the screen, rows do not wrap on into each other.
+  writer_.SetTerminalSize(term_columns_, term_rows_);
+  if (fit_columns == columns_ && fit_rows == rows) {
+    bytes = writer_.Frame(cells_.data(), columns_, rows, cursor);
+  } else {
+    // A terminal smaller than the program's screen shows its top-left part.
+    std::vector<Cell> part(static_cast<std::size_t>(fit_columns) * static_cast<std::size_t>(fit_rows));
+    for (int r = 0; r < fit_rows; ++r)
+      std::copy_n(&cells_[static_cast<std::size_t>(r * columns_)], fit_columns,
+                  &part[static_cast<std::size_t>(r * fit_columns)]);
+    bytes = writer_.Frame(part.data(), fit_columns, fit_rows, cursor);
+  }
+  if (clear_first_ && !bytes.empty()) {
+    bytes.insert(0, caps_.sgr0 + caps_.clear);
+    clear_first_ = false;
+  }
+  if (!bytes.empty()) session_.WriteAll(bytes);
+}
+
+void TerminalHost::Tone(unsigned hz) {
+  if (hz > 0) session_.WriteAll(caps_.bell.empty() ? std::string("\a") : caps_.bell);
+}
+
+void TerminalHost::Exit(int status, std::string_view console_text) {
+  session_.Restore();
+  session_.WriteAll(ConsoleBytes(console_text, utf8_));
+  system_.ExitProcess(status);
+  std::abort();  // not reached
+}
+
+}  // namespace zentrel
+
+// <term.h> defines a macro for every capability name; nothing of this file follows it.
+#include <term.h>
+
+namespace zentrel {
+namespace {
+
+void AddTerminfoKeys(InputDecoder& decoder) {
+  for (const TerminfoKey& key : TerminfoKeys()) {
+    const char* spelling = tigetstr(key.capname);
+    if (spelling == nullptr || spelling == reinterpret_cast<const char*>(-1) || *spelling == '\0')
+      continue;
+    decoder.AddKeyString(spelling, key.key);
+  }
+}
+
+}  // namespace
+}  // namespace zentrel

@@ -1,0 +1,93 @@
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/machine/host.h"
+#include "platform/terminal/input_decoder.h"
+#include "platform/terminal/output_writer.h"
+#include "platform/system/system_calls.h"
+#include "platform/terminal/terminal_caps.h"
+#include "platform/terminal/terminal_session.h"
+
+namespace zentrel {
+
+// The real backend: the program's display, keyboard and mouse on the terminal it runs in.
+// It sleeps in poll() on the terminal and the wake pipe until input, a resize, the lone-Esc
+// timeout or the caller's deadline; it shows each frame with one write; it gives the
+// terminal back on every way the program ends.
+class TerminalHost final : public Host {
+ public:
+  // How to open it; the defaults are the running process on its own terminal.
+  struct Options {
+    SystemCalls* system = nullptr;  // RealSystem() when null
+    int in_fd = 0;
+    int out_fd = 1;
+    const char* term = nullptr;  // the terminal type (TERM)
+    bool utf8 = false;           // the locale's character set is UTF-8
+    bool catch_signals = false;  // install the signal handlers of the process
+  };
+
+  // Opens the terminal of the process: TERM from the environment, UTF-8 from the locale
+  // (LC_CTYPE), signals caught. On failure answers null with a message for standard
+  // error and the exit status: 3 when there is no usable terminal, 4 when it is too small.
+  static std::unique_ptr<TerminalHost> Open(std::string& error_message, int& exit_status);
+  static std::unique_ptr<TerminalHost> Open(const Options& options, std::string& error_message,
+                                            int& exit_status);
+
+  // The smallest terminal the program runs in.
+  static constexpr int kMinColumns = 80;
+  static constexpr int kMinRows = 25;
+
+  ~TerminalHost() override;
+
+  DisplayProfile Profile() override;
+  int Rows() override { return rows_; }
+  bool MousePresent() override { return mouse_; }
+  int MouseButtons() override { return mouse_ ? 3 : 0; }
+  uint64_t NowMs() override { return system_.NowMs(); }
+  uint32_t MsSinceMidnight() override { return system_.MsSinceMidnight(); }
+  bool WaitInput(uint64_t deadline_ms, InputEvent& event) override;
+  void Present(const Cell* cells, int columns, int rows, const CursorState& cursor) override;
+  void Tone(unsigned hz) override;
+  [[noreturn]] void Exit(int status, std::string_view console_text) override;
+
+  // The terminal modes for these capabilities, in the order they are set.
+  static std::vector<TerminalMode> ModesFor(const TerminalCaps& caps, std::string_view term);
+  // Whether the terminal reports the mouse: it has kmous, or is of a family that does.
+  static bool HasMouse(const TerminalCaps& caps, std::string_view term);
+
+ private:
+  TerminalHost(const Options& options, TerminalCaps caps, int rows, int columns, int term_rows);
+
+  // Takes what the tty and the wake pipe have; answers false when neither had anything.
+  void TakeInput(bool tty_ready, bool wake_ready);
+  void Decode(uint64_t now_ms);
+  void OnResize();
+  void Show();
+  [[noreturn]] void TerminalLost();
+
+  SystemCalls& system_;
+  int in_fd_;
+  bool utf8_;
+  TerminalCaps caps_;
+  TerminalSession session_;
+  OutputWriter writer_;
+  InputDecoder decoder_;
+  int rows_;
+  int term_columns_;
+  int term_rows_;
+  bool mouse_;
+  std::deque<InputEvent> events_;
+  // The last frame the program presented, kept to repaint after a resize or a stop.
+  std::vector<Cell> cells_;
+  int columns_ = 80;
+  CursorState cursor_;
+  bool have_frame_ = false;
+  bool clear_first_ = false;  // the next frame starts on a cleared screen
+};
+
+}  // namespace zentrel

@@ -1,0 +1,84 @@
+#pragma once
+#include <termios.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/system/system_calls.h"
+
+namespace zentrel {
+
+// One mode of the terminal: the bytes that set it and the bytes that undo it.
+struct TerminalMode {
+  std::string set;
+  std::string reset;
+};
+
+// The terminal the program runs on, with every mode it has set: raw input (the signal
+// keys Ctrl-C, Ctrl-\ and Ctrl-Z still work), then the mode strings in order. Restore
+// undoes them in reverse order and gives back the settings found at the start, on a
+// normal end, at Exit, and from the signal handlers when a signal ends or stops the
+// program or it crashes.
+class TerminalSession {
+ public:
+  // What the signal handlers have reported through the wake pipe.
+  enum WakeBits : unsigned {
+    kResized = 1,    // SIGWINCH: the window size changed
+    kContinued = 2,  // SIGCONT: the program runs again after a stop
+  };
+
+  TerminalSession(SystemCalls& system, int in_fd, int out_fd);
+  ~TerminalSession();
+  TerminalSession(const TerminalSession&) = delete;
+  TerminalSession& operator=(const TerminalSession&) = delete;
+
+  // Saves the terminal settings, sets raw input and sends the set strings in order.
+  // Answers false, with nothing changed, when the settings cannot be read or set.
+  bool Begin(std::vector<TerminalMode> modes);
+  // Sends the reset strings in reverse order and gives back the saved settings; does
+  // nothing when the modes are not on.
+  void Restore();
+  // Sets raw input and the modes again (after the program was stopped and continued).
+  void Resume();
+  bool Active() const { return active_; }
+
+  // Catches the signals of the process for this session: SIGWINCH and SIGCONT wake the
+  // wait; SIGTSTP restores the terminal and stops; SIGTERM, SIGHUP, SIGINT, SIGQUIT and the
+  // crash signals restore it and take their default action. One session at a time.
+  void CatchSignals();
+  void ReleaseSignals();
+
+  // The end of the wake pipe to wait on, and what arrived through it since the last look.
+  int WakeFd() const { return wake_[0]; }
+  unsigned TakeWakes();
+
+  // All bytes to the terminal, partial writes and interruptions retried.
+  bool WriteAll(std::string_view bytes);
+  bool Size(int& columns, int& rows) { return system_.WindowSize(out_fd_, columns, rows); }
+
+  // The bytes Restore sends, reset strings in reverse order.
+  const std::string& RestoreString() const { return restore_; }
+  const termios& SavedSettings() const { return saved_; }
+
+  // The raw input settings made from the terminal's own: no echo, no line editing,
+  // no CR/NL translation, no XON/XOFF, no output processing; the signal keys kept.
+  static termios RawSettings(const termios& original);
+
+ private:
+  bool Enter();
+  void Publish();
+
+  SystemCalls& system_;
+  int in_fd_;
+  int out_fd_;
+  int wake_[2] = {-1, -1};
+  termios saved_{};
+  std::vector<TerminalMode> modes_;
+  std::string set_;
+  std::string restore_;
+  bool active_ = false;
+  bool catching_ = false;
+};
+
+}  // namespace zentrel

@@ -1,0 +1,273 @@
+#include "platform/system/posix_file_system.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <set>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace zentrel {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+
+constexpr int kNobody = 65534;
+constexpr int kCannotDropRoot = 250;
+
+// Each test runs in a fresh directory of its own, made the current one, since the program
+// opens ZENTREL.CFG by its bare name.
+class PosixFileSystemTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "zentrel-fs-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    old_cwd_ = fs::current_path();
+    fs::current_path(dir_);
+  }
+  void TearDown() override {
+    fs::current_path(old_cwd_);
+    std::error_code ignored;
+    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ignored);
+    fs::remove_all(dir_, ignored);
+  }
+
+  static void Put(const std::string& name, const Bytes& bytes) {
+    std::ofstream out(name, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  static Bytes Get(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  static mode_t ModeOf(const std::string& name) {
+    struct stat st;
+    EXPECT_EQ(stat(name.c_str(), &st), 0);
+    return st.st_mode & 07777;
+  }
+  // Every name in the directory, hidden ones too, so a stray temporary shows.
+  std::set<std::string> Names(const fs::path& where = ".") const {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(where)) names.insert(entry.path().filename().string());
+    return names;
+  }
+  int Save(const std::string& name, const Bytes& bytes) {
+    FileSystem::Handle h = -1;
+    if (int e = files_.Create(name, h)) return e;
+    if (int e = files_.Write(h, bytes.data(), bytes.size())) return e;
+    return files_.Close(h);
+  }
+  // Runs body in a child process (for process-wide limits and identities) and answers
+  // its exit status.
+  static int InChild(const std::function<int()>& body) {
+    const pid_t pid = fork();
+    if (pid == 0) _exit(body());
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  // As InChild, without root's right to write anywhere.
+  int AsPlainUser(const std::function<int()>& body) {
+    fs::permissions(dir_, fs::perms::all);
+    return InChild([&] {
+      if (geteuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) return kCannotDropRoot;
+      return body();
+    });
+  }
+
+  PosixFileSystem files_;
+  fs::path dir_;
+  fs::path old_cwd_;
+};
+
+Bytes Record(uint8_t seed, std::size_t size = 290) {
+  Bytes b(size);
+  for (std::size_t i = 0; i < size; ++i) b[i] = static_cast<uint8_t>(seed + i);
+  return b;
+}
+
+TEST_F(PosixFileSystemTest, SavedRecordReadsBackAndNothingElseIsLeft) {
+  ASSERT_EQ(Save("ZENTREL.CFG", Record(1)), 0);
+  EXPECT_EQ(Names(), std::set<std::string>{"ZENTREL.CFG"});
+
+  FileSystem::Handle h = -1;
+  ASSERT_EQ(files_.OpenExisting("ZENTREL.CFG", h), 0);
+  Bytes back(290);
+  EXPECT_EQ(files_.Read(h, back.data(), back.size()), 0);
+  EXPECT_EQ(back, Record(1));
+  uint8_t more = 0;
+  EXPECT_EQ(files_.Read(h, &more, 1), FileSystem::kShortRead);
+  EXPECT_EQ(files_.Close(h), 0);
+}
+
+TEST_F(PosixFileSystemTest, AShortFileReadsAsShortRead) {
+  Put("ZENTREL.CFG", Record(0, 289));
+  FileSystem::Handle h = -1;
+  ASSERT_EQ(files_.OpenExisting("ZENTREL.CFG", h), 0);
+  Bytes back(290);
+  EXPECT_EQ(files_.Read(h, back.data(), back.size()), FileSystem::kShortRead);
+  EXPECT_EQ(files_.Close(h), 0);
+}
+
+TEST_F(PosixFileSystemTest, OpeningAMissingFileFails) {
+  FileSystem::Handle h = -1;
+  EXPECT_EQ(files_.OpenExisting("ZENTREL.CFG", h), ENOENT);
+  EXPECT_TRUE(Names().empty());
+}
+
+TEST_F(PosixFileSystemTest, TheOldFileStaysUntilTheSaveIsClosed) {
+  Put("ZENTREL.CFG", Record(7, 300));
+  FileSystem::Handle h = -1;
+  ASSERT_EQ(files_.Create("ZENTREL.CFG", h), 0);
+  const Bytes rec = Record(9);
+  ASSERT_EQ(files_.Write(h, rec.data(), rec.size()), 0);
+  EXPECT_EQ(Get("ZENTREL.CFG"), Record(7, 300));
+  ASSERT_EQ(files_.Close(h), 0);
+  EXPECT_EQ(Get("ZENTREL.CFG"), rec);
+  EXPECT_EQ(Names(), std::set<std::string>{"ZENTREL.CFG"});
+}
+
+TEST_F(PosixFileSystemTest, ReplacementKeepsThePermissionBits) {
+  Put("ZENTREL.CFG", Record(0));
+  ASSERT_EQ(chmod("ZENTREL.CFG", 0640), 0);
+  ASSERT_EQ(Save("ZENTREL.CFG", Record(5)), 0);
+  EXPECT_EQ(ModeOf("ZENTREL.CFG"), 0640u);
+  EXPECT_EQ(Get("ZENTREL.CFG"), Record(5));
+}
+
+TEST_F(PosixFileSystemTest, ANewFileGetsTheUsualModeLessTheUmask) {
+  const mode_t old_mask = umask(027);
+  const int result = Save("ZENTREL.CFG", Record(5));
+  umask(old_mask);
+  ASSERT_EQ(result, 0);
+  EXPECT_EQ(ModeOf("ZENTREL.CFG"), 0640u);
+}
+
+TEST_F(PosixFileSystemTest, ASymbolicLinkIsSavedThroughAndStaysALink) {
+  fs::create_directory("door");
+  Put("door/zentrel.cfg", Record(0));
+  fs::create_symlink("door/zentrel.cfg", "ZENTREL.CFG");
+  ASSERT_EQ(Save("ZENTREL.CFG", Record(3)), 0);
+  EXPECT_TRUE(fs::is_symlink("ZENTREL.CFG"));
+  EXPECT_EQ(Get("door/zentrel.cfg"), Record(3));
+  EXPECT_EQ(Names(), (std::set<std::string>{"ZENTREL.CFG", "door"}));
+  EXPECT_EQ(Names("door"), std::set<std::string>{"zentrel.cfg"});
+}
+
+TEST_F(PosixFileSystemTest, ALinkToAMissingFileMakesThatFile) {
+  fs::create_directory("door");
+  fs::create_symlink("door/new.cfg", "ZENTREL.CFG");
+  ASSERT_EQ(Save("ZENTREL.CFG", Record(4)), 0);
+  EXPECT_TRUE(fs::is_symlink("ZENTREL.CFG"));
+  EXPECT_EQ(Get("door/new.cfg"), Record(4));
+}
+
+TEST_F(PosixFileSystemTest, ALinkLoopIsRefused) {
+  fs::create_symlink("B", "ZENTREL.CFG");
+  fs::create_symlink("ZENTREL.CFG", "B");
+  FileSystem::Handle h = -1;
+  EXPECT_EQ(files_.Create("ZENTREL.CFG", h), ELOOP);
+  EXPECT_EQ(Names(), (std::set<std::string>{"B", "ZENTREL.CFG"}));
+}
+
+// Root may write any file whatever its bits, so these cases drop to a plain user first.
+TEST_F(PosixFileSystemTest, AFileWeMayNotWriteIsRefusedAndLeftAsItWas) {
+  Put("ZENTREL.CFG", Record(2));
+  ASSERT_EQ(chmod("ZENTREL.CFG", 0444), 0);
+  const int created = AsPlainUser([] {
+    PosixFileSystem files;
+    FileSystem::Handle h = -1;
+    return files.Create("ZENTREL.CFG", h);
+  });
+  if (created == kCannotDropRoot) GTEST_SKIP() << "cannot run as a plain user here";
+  EXPECT_EQ(created, EACCES);
+  const int opened = AsPlainUser([] {
+    PosixFileSystem files;
+    FileSystem::Handle h = -1;
+    return files.OpenExisting("ZENTREL.CFG", h);
+  });
+  EXPECT_EQ(opened, EACCES);
+  EXPECT_EQ(Get("ZENTREL.CFG"), Record(2));
+  EXPECT_EQ(ModeOf("ZENTREL.CFG"), 0444u);
+  EXPECT_EQ(Names(), std::set<std::string>{"ZENTREL.CFG"});
+}
+
+TEST_F(PosixFileSystemTest, AFailedWriteTakesTheTemporaryAwayAtOnce) {
+  Put("ZENTREL.CFG", Record(6));
+  // A file size limit makes the write fail for root as well; the program then stops
+  // without closing, as it does after a failed write.
+  const int written = InChild([] {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{100, 100};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    PosixFileSystem files;
+    FileSystem::Handle h = -1;
+    if (files.Create("ZENTREL.CFG", h) != 0) return 1;
+    const Bytes rec = Record(8);
+    const int e = files.Write(h, rec.data(), rec.size());
+    _exit(e);
+  });
+  EXPECT_EQ(written, EFBIG);
+  EXPECT_EQ(Get("ZENTREL.CFG"), Record(6));
+  EXPECT_EQ(Names(), std::set<std::string>{"ZENTREL.CFG"});
+}
+
+TEST_F(PosixFileSystemTest, AFailedRenameLeavesNoStrayFile) {
+  Put("ZENTREL.CFG", Record(0));
+  FileSystem::Handle h = -1;
+  ASSERT_EQ(files_.Create("ZENTREL.CFG", h), 0);
+  const Bytes rec = Record(1);
+  ASSERT_EQ(files_.Write(h, rec.data(), rec.size()), 0);
+  fs::remove("ZENTREL.CFG");
+  fs::create_directory("ZENTREL.CFG");
+  fs::create_directory("ZENTREL.CFG/inside");  // a directory that is not empty
+  const int closed = files_.Close(h);
+  EXPECT_NE(closed, 0);
+  EXPECT_TRUE(closed == EISDIR || closed == ENOTEMPTY || closed == EEXIST) << closed;
+  EXPECT_EQ(Names(), std::set<std::string>{"ZENTREL.CFG"});
+}
+
+TEST_F(PosixFileSystemTest, OnlyAPlainFileIsReplaced) {
+  ASSERT_EQ(mkfifo("ZENTREL.CFG", 0644), 0);
+  FileSystem::Handle h = -1;
+  EXPECT_EQ(files_.Create("ZENTREL.CFG", h), EINVAL);
+  EXPECT_TRUE(fs::is_fifo("ZENTREL.CFG"));
+  fs::remove("ZENTREL.CFG");
+  fs::create_directory("ZENTREL.CFG");
+  EXPECT_EQ(files_.Create("ZENTREL.CFG", h), EISDIR);
+  EXPECT_EQ(Names(), std::set<std::string>{"ZENTREL.CFG"});
+}
+
+TEST_F(PosixFileSystemTest, CreatingInAMissingDirectoryFailsAndMakesNothing) {
+  FileSystem::Handle h = -1;
+  EXPECT_EQ(files_.Create("nowhere/ZENTREL.CFG", h), ENOENT);
+  EXPECT_TRUE(Names().empty());
+}
+
+TEST_F(PosixFileSystemTest, ASaveNeverClosedReplacesNothing) {
+  Put("ZENTREL.CFG", Record(0));
+  {
+    PosixFileSystem files;
+    FileSystem::Handle h = -1;
+    ASSERT_EQ(files.Create("ZENTREL.CFG", h), 0);
+    const Bytes rec = Record(1);
+    ASSERT_EQ(files.Write(h, rec.data(), rec.size()), 0);
+  }
+  EXPECT_EQ(Get("ZENTREL.CFG"), Record(0));
+  EXPECT_EQ(Names(), std::set<std::string>{"ZENTREL.CFG"});
+}
+
+}  // namespace
+}  // namespace zentrel

@@ -1,0 +1,533 @@
+#include "platform/terminal/input_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <ostream>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zentrel {
+namespace {
+
+using Result = InputDecoder::Result;
+
+constexpr uint8_t S = kLeftShift;
+constexpr uint8_t C = kCtrl;
+constexpr uint8_t A = kAlt;
+
+// Bytes as a C string literal would spell them: "\x1b[15;5~".
+std::string Spell(std::string_view bytes) {
+  std::string out = "\"";
+  for (unsigned char b : bytes) {
+    if (b >= 0x20 && b < 0x7F && b != '"' && b != '\\') {
+      out.push_back(static_cast<char>(b));
+    } else {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02x", b);
+      out += hex;
+    }
+  }
+  return out + "\"";
+}
+
+// What came out: a keystroke, a mouse report or a discarded sequence.
+struct Out {
+  enum class Kind { kKey, kMouse, kRejected } kind = Kind::kKey;
+  KeyStroke key;
+  MouseReport mouse;
+  friend bool operator==(const Out&, const Out&) = default;
+};
+
+Out Key(uint8_t ch, uint8_t scan = 0, uint8_t shift = 0) { return {Out::Kind::kKey, {ch, scan, shift}, {}}; }
+Out Ext(uint8_t scan, uint8_t shift = 0) { return Key(0, scan, shift); }
+Out Mouse(uint8_t buttons, int column, int row) {
+  return {Out::Kind::kMouse, {}, {buttons, column, row}};
+}
+const Out kRejected{Out::Kind::kRejected, {}, {}};
+
+std::ostream& operator<<(std::ostream& os, const Out& o) {
+  switch (o.kind) {
+    case Out::Kind::kKey:
+      os << "{" << int(o.key.ch) << "," << int(o.key.scan);
+      if (o.key.shift) os << " shift " << int(o.key.shift);
+      return os << "}";
+    case Out::Kind::kMouse:
+      return os << "mouse{" << int(o.mouse.buttons) << " at " << o.mouse.column << ","
+                << o.mouse.row << "}";
+    case Out::Kind::kRejected:
+      return os << "rejected";
+  }
+  return os;
+}
+
+void Push(InputDecoder& d, std::string_view bytes, uint64_t t) {
+  d.Push(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), t);
+}
+
+// Takes everything out, waiting for each pending sequence until its deadline.
+std::vector<Out> Drain(InputDecoder& d, uint64_t now) {
+  std::vector<Out> out;
+  for (int guard = 0; guard < 1000; ++guard) {
+    InputEvent e;
+    switch (d.Next(now, e)) {
+      case Result::kEmpty:
+        return out;
+      case Result::kIncomplete:
+        EXPECT_NE(d.Deadline(), UINT64_MAX);
+        EXPECT_GT(d.Deadline(), now);
+        if (d.Deadline() <= now) return out;
+        now = d.Deadline();
+        break;
+      case Result::kRejected:
+        out.push_back(kRejected);
+        break;
+      case Result::kEvent:
+        if (e.kind == InputEvent::Kind::kKey) {
+          out.push_back({Out::Kind::kKey, e.key, {}});
+        } else {
+          out.push_back({Out::Kind::kMouse, {}, e.mouse});
+        }
+        break;
+    }
+  }
+  ADD_FAILURE() << "the decoder never ran empty";
+  return out;
+}
+
+std::vector<Out> Decode(std::string_view bytes, InputDecoder d = InputDecoder()) {
+  Push(d, bytes, 1000);
+  return Drain(d, 1000);
+}
+
+struct KeyCase {
+  std::string_view bytes;
+  Out key;
+};
+std::ostream& operator<<(std::ostream& os, const KeyCase& c) {
+  return os << Spell(c.bytes) << " -> " << c.key;
+}
+
+// --- Spellings, per terminal family -------------------------------------------------------
+
+const KeyCase kXterm[] = {
+    {"\x1bOP", Ext(59)}, {"\x1bOQ", Ext(60)}, {"\x1bOR", Ext(61)}, {"\x1bOS", Ext(62)},
+    {"\x1b[15~", Ext(63)}, {"\x1b[17~", Ext(64)}, {"\x1b[18~", Ext(65)}, {"\x1b[19~", Ext(66)},
+    {"\x1b[20~", Ext(67)}, {"\x1b[21~", Ext(68)}, {"\x1b[23~", Ext(133)}, {"\x1b[24~", Ext(134)},
+    {"\x1b[1;2P", Ext(84, S)}, {"\x1b[1;2S", Ext(87, S)}, {"\x1b[21;2~", Ext(93, S)},
+    {"\x1b[1;5P", Ext(94, C)}, {"\x1b[15;5~", Ext(98, C)}, {"\x1b[21;5~", Ext(103, C)},
+    {"\x1b[1;3P", Ext(104, A)}, {"\x1b[15;3~", Ext(108, A)}, {"\x1b[21;3~", Ext(113, A)},
+    {"\x1b[23;2~", Ext(135, S)}, {"\x1b[24;2~", Ext(136, S)}, {"\x1b[23;5~", Ext(137, C)},
+    {"\x1b[24;5~", Ext(138, C)}, {"\x1b[23;3~", Ext(139, A)}, {"\x1b[24;3~", Ext(140, A)},
+    {"\x1bO2P", Ext(84, S)},
+    {"\x1b[A", Ext(72)}, {"\x1bOA", Ext(72)}, {"\x1b[B", Ext(80)}, {"\x1bOB", Ext(80)},
+    {"\x1b[C", Ext(77)}, {"\x1bOC", Ext(77)}, {"\x1b[D", Ext(75)}, {"\x1bOD", Ext(75)},
+    {"\x1b[H", Ext(71)}, {"\x1bOH", Ext(71)}, {"\x1b[F", Ext(79)}, {"\x1bOF", Ext(79)},
+    {"\x1b[2~", Ext(82)}, {"\x1b[3~", Ext(83)}, {"\x1b[5~", Ext(73)}, {"\x1b[6~", Ext(81)},
+    {"\x1b[E", Ext(76)}, {"\x1b[Z", Ext(15, S)},
+    {"\x1b[1;2A", Ext(72, S)}, {"\x1b[1;2H", Ext(71, S)}, {"\x1b[3;2~", Ext(83, S)},
+    {"\x1b[1;5D", Ext(115, C)}, {"\x1b[1;5C", Ext(116, C)}, {"\x1b[1;5F", Ext(117, C)},
+    {"\x1b[6;5~", Ext(118, C)}, {"\x1b[1;5H", Ext(119, C)}, {"\x1b[5;5~", Ext(132, C)},
+    {"\x1b[1;5A", Ext(141, C)}, {"\x1b[1;5B", Ext(145, C)}, {"\x1b[2;5~", Ext(146, C)},
+    {"\x1b[3;5~", Ext(147, C)},
+    {"\x1b[1;3H", Ext(151, A)}, {"\x1b[1;3A", Ext(152, A)}, {"\x1b[5;3~", Ext(153, A)},
+    {"\x1b[1;3D", Ext(155, A)}, {"\x1b[1;3C", Ext(157, A)}, {"\x1b[1;3F", Ext(159, A)},
+    {"\x1b[1;3B", Ext(160, A)}, {"\x1b[6;3~", Ext(161, A)}, {"\x1b[2;3~", Ext(162, A)},
+    {"\x1b[3;3~", Ext(163, A)},
+    // Several modifiers: Alt before Ctrl before Shift, every bit reported.
+    {"\x1b[1;7A", Ext(152, A | C)}, {"\x1b[1;6D", Ext(115, C | S)},
+    {"\x1b[1;4H", Ext(151, A | S)}, {"\x1b[15;6~", Ext(98, C | S)},
+    {"\x1b[1;8P", Ext(104, A | C | S)}, {"\x1b[1;9A", Ext(152, A)},  // Meta counts as Alt
+    // The keypad in application mode.
+    {"\x1bOM", Key(13, 28)}, {"\x1bOp", Key('0')}, {"\x1bOy", Key('9')}, {"\x1bOk", Key('+')},
+};
+
+const KeyCase kRxvt[] = {
+    {"\x1b[11~", Ext(59)}, {"\x1b[12~", Ext(60)}, {"\x1b[13~", Ext(61)}, {"\x1b[14~", Ext(62)},
+    {"\x1b[7~", Ext(71)}, {"\x1b[8~", Ext(79)},
+    {"\x1b[a", Ext(72, S)}, {"\x1b[b", Ext(80, S)}, {"\x1b[c", Ext(77, S)}, {"\x1b[d", Ext(75, S)},
+    {"\x1bOa", Ext(141, C)}, {"\x1bOb", Ext(145, C)}, {"\x1bOc", Ext(116, C)},
+    {"\x1bOd", Ext(115, C)},
+    {"\x1b[2$", Ext(82, S)}, {"\x1b[3$", Ext(83, S)}, {"\x1b[7$", Ext(71, S)}, {"\x1b[8$", Ext(79, S)},
+    {"\x1b[2^", Ext(146, C)}, {"\x1b[3^", Ext(147, C)}, {"\x1b[5^", Ext(132, C)},
+    {"\x1b[6^", Ext(118, C)}, {"\x1b[7^", Ext(119, C)}, {"\x1b[8^", Ext(117, C)},
+    {"\x1b[2@", Ext(146, C | S)},
+    {"\x1b[11^", Ext(94, C)}, {"\x1b[15^", Ext(98, C)}, {"\x1b[21^", Ext(103, C)},
+    {"\x1b[23^", Ext(137, C)}, {"\x1b[24^", Ext(138, C)},
+    {"\x1b[23$", Ext(135, S)}, {"\x1b[24$", Ext(136, S)},
+    // F13 to F20 are Shift-F3 to Shift-F10 (Shift-F1 and Shift-F2 send F11 and F12).
+    {"\x1b[25~", Ext(86, S)}, {"\x1b[26~", Ext(87, S)}, {"\x1b[28~", Ext(88, S)},
+    {"\x1b[29~", Ext(89, S)}, {"\x1b[31~", Ext(90, S)}, {"\x1b[32~", Ext(91, S)},
+    {"\x1b[33~", Ext(92, S)}, {"\x1b[34~", Ext(93, S)},
+    {"\x1b[25^", Ext(96, C | S)}, {"\x1b[23@", Ext(137, C | S)},
+    // Alt is an Esc before the key's own sequence.
+    {"\x1b\x1b[A", Ext(152, A)}, {"\x1b\x1b[11~", Ext(104, A)}, {"\x1b\x1bOd", Ext(155, A | C)},
+    {"\x1b\x1b[3~", Ext(163, A)},
+};
+
+const KeyCase kScreenTmux[] = {
+    {"\x1b[1~", Ext(71)}, {"\x1b[4~", Ext(79)}, {"\x1bOP", Ext(59)}, {"\x1b[15~", Ext(63)},
+    {"\x1bOA", Ext(72)}, {"\x1b[1;5A", Ext(141, C)}, {"\x1b[1;2B", Ext(80, S)},
+    {"\x1b[Z", Ext(15, S)},
+};
+
+const KeyCase kLinuxConsole[] = {
+    {"\x1b[[A", Ext(59)}, {"\x1b[[B", Ext(60)}, {"\x1b[[C", Ext(61)}, {"\x1b[[D", Ext(62)},
+    {"\x1b[[E", Ext(63)}, {"\x1b[17~", Ext(64)}, {"\x1b[21~", Ext(68)}, {"\x1b[24~", Ext(134)},
+    {"\x1b[1~", Ext(71)}, {"\x1b[4~", Ext(79)}, {"\x1b[2~", Ext(82)}, {"\x1b[3~", Ext(83)},
+    {"\x1b[G", Ext(76)},
+};
+
+const KeyCase kAltCharacters[] = {
+    {"\x1b" "d", Ext(32, A)}, {"\x1b" "D", Ext(32, A)}, {"\x1bt", Ext(20, A)},
+    {"\x1bu", Ext(22, A)}, {"\x1bq", Ext(16, A)}, {"\x1bm", Ext(50, A)},
+    {"\x1b" "1", Ext(120, A)}, {"\x1b" "9", Ext(128, A)}, {"\x1b" "0", Ext(129, A)},
+    {"\x1b-", Ext(130, A)}, {"\x1b=", Ext(131, A)}, {"\x1b,", Ext(51, A)}, {"\x1b!", Ext(120, A)},
+    {"\x1b\x7f", Ext(14, A)}, {"\x1b\r", Ext(28, A)},
+    // Typed, ESC P and ESC ] are Alt-P and Alt-]: nothing follows them at once.
+    {"\x1bP", Ext(25, A)}, {"\x1b]", Ext(27, A)},
+};
+
+const KeyCase kPlainBytes[] = {
+    {"a", Key('a')}, {"Z", Key('Z')}, {" ", Key(' ')}, {"~", Key('~')},
+    {"\r", Key(13, 28)}, {"\n", Key(10, 28, C)}, {"\t", Key(9, 15)},
+    {"\x08", Key(8, 14)}, {"\x7f", Key(8, 14)}, {"\x01", Key(1, 0, C)}, {"\x1a", Key(26, 0, C)},
+    {"\x1b", Key(27, 1)},
+};
+
+const KeyCase kUtf8[] = {
+    {"\xc3\xa9", Key(130)}, {"\xc3\xa4", Key(132)}, {"\xc2\xa3", Key(156)},
+    {"\xc3\x9f", Key(225)}, {"\xe2\x96\x91", Key(176)}, {"\xe2\x95\x94", Key(201)},
+};
+
+class Spellings : public testing::TestWithParam<KeyCase> {};
+
+TEST_P(Spellings, DecodeToTheirPcKeystroke) {
+  EXPECT_EQ(Decode(GetParam().bytes), std::vector<Out>{GetParam().key});
+}
+
+// Split anywhere, a sequence waits for the rest and then decodes the same.
+TEST_P(Spellings, DecodeTheSameAtEverySplitPoint) {
+  const std::string_view bytes = GetParam().bytes;
+  for (std::size_t k = 1; k < bytes.size(); ++k) {
+    SCOPED_TRACE("split after " + std::to_string(k) + " bytes");
+    InputDecoder d;
+    Push(d, bytes.substr(0, k), 1000);
+    InputEvent e;
+    EXPECT_EQ(d.Next(1000, e), Result::kIncomplete);
+    Push(d, bytes.substr(k), 1010);
+    EXPECT_EQ(Drain(d, 1010), std::vector<Out>{GetParam().key});
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Xterm, Spellings, testing::ValuesIn(kXterm));
+INSTANTIATE_TEST_SUITE_P(Rxvt, Spellings, testing::ValuesIn(kRxvt));
+INSTANTIATE_TEST_SUITE_P(ScreenTmux, Spellings, testing::ValuesIn(kScreenTmux));
+INSTANTIATE_TEST_SUITE_P(LinuxConsole, Spellings, testing::ValuesIn(kLinuxConsole));
+INSTANTIATE_TEST_SUITE_P(AltCharacters, Spellings, testing::ValuesIn(kAltCharacters));
+INSTANTIATE_TEST_SUITE_P(PlainBytes, Spellings, testing::ValuesIn(kPlainBytes));
+INSTANTIATE_TEST_SUITE_P(Utf8, Spellings, testing::ValuesIn(kUtf8));
+
+TEST(InputDecoder, KeysInOneBurstComeOutInOrder) {
+  EXPECT_EQ(Decode("a\x1b[A\x1b[15;5~\rb"),
+            (std::vector<Out>{Key('a'), Ext(72), Ext(98, C), Key(13, 28), Key('b')}));
+}
+
+// --- Timing ---------------------------------------------------------------------------------
+
+TEST(InputDecoderTiming, ALoneEscIsAnEscExactly50msAfterItArrived) {
+  InputDecoder d;
+  Push(d, "\x1b", 1000);
+  InputEvent e;
+  EXPECT_EQ(d.Next(1000, e), Result::kIncomplete);
+  EXPECT_EQ(d.Deadline(), 1050u);
+  EXPECT_EQ(d.Next(1049, e), Result::kIncomplete);
+  ASSERT_EQ(d.Next(1050, e), Result::kEvent);
+  EXPECT_EQ(e.key, (KeyStroke{27, 1, 0}));
+  EXPECT_EQ(d.Next(1050, e), Result::kEmpty);
+  EXPECT_EQ(d.Deadline(), UINT64_MAX);
+}
+
+TEST(InputDecoderTiming, ALetterJustInTimeIsAltAndOneTooLateIsItsOwnKey) {
+  InputDecoder quick;
+  Push(quick, "\x1b", 1000);
+  Push(quick, "x", 1049);
+  EXPECT_EQ(Drain(quick, 1049), std::vector<Out>{Ext(45, A)});
+
+  InputDecoder late;  // read together, but the letter came after the Esc's time
+  Push(late, "\x1b", 1000);
+  Push(late, "x", 1050);
+  EXPECT_EQ(Drain(late, 1050), (std::vector<Out>{Key(27, 1), Key('x')}));
+}
+
+TEST(InputDecoderTiming, TwoEscsAreTwoEscs) {
+  EXPECT_EQ(Decode("\x1b\x1b"), (std::vector<Out>{Key(27, 1), Key(27, 1)}));
+  InputDecoder late;  // read together, but the bracket came after the first Esc's time
+  Push(late, "\x1b\x1b", 1000);
+  Push(late, "[A", 1050);
+  EXPECT_EQ(Drain(late, 1050), (std::vector<Out>{Key(27, 1), Key(27, 1), Key('['), Key('A')}));
+}
+
+TEST(InputDecoderTiming, ABrokenSequenceIsDiscardedAfter500ms) {
+  InputDecoder d;
+  Push(d, "\x1b[1;", 1000);
+  InputEvent e;
+  EXPECT_EQ(d.Next(1000, e), Result::kIncomplete);
+  EXPECT_EQ(d.Deadline(), 1500u);
+  EXPECT_EQ(d.Next(1499, e), Result::kIncomplete);
+  EXPECT_EQ(d.Next(1500, e), Result::kRejected);
+  EXPECT_EQ(d.Next(1500, e), Result::kEmpty);
+}
+
+TEST(InputDecoderTiming, AnEscBracketTypedAloneIsNeverTyped) {
+  InputDecoder d;
+  Push(d, "\x1b[", 1000);
+  Push(d, "A", 1600);  // after the sequence's time: a key of its own
+  EXPECT_EQ(Drain(d, 1600), (std::vector<Out>{kRejected, Key('A')}));
+}
+
+// --- What is discarded ----------------------------------------------------------------------
+
+const std::string_view kDiscarded[] = {
+    "\x1b[I", "\x1b[O",                          // focus in and out
+    "\x1b[?62;22c", "\x1b[>1;10;0c",             // device attributes
+    "\x1b[12;40R",                               // cursor position report
+    "\x1b[?1049;2$y",                            // mode report
+    "\x1b]11;rgb:0000/0000/0000\x07",            // OSC ended by BEL
+    "\x1b]10;rgb:ffff/ffff/ffff\x1b\\",          // OSC ended by ESC backslash
+    "\x1bP1$r0m\x1b\\", "\x1bP>|xterm(390)\x1b\\",  // DCS replies
+    "\x1b[200~", "\x1b[99~", "\x1b[1;1A",        // unknown numbers, a modifier of nothing
+    "\x1b[97;5u", "\x1b[27;5;13~", "\x1b[0 q",   // other keyboard protocols, intermediates
+    "\x1bOz", "\x1b[[Z",                        // unknown SS3 and console keys
+    "\x1b[<64;5;5M", "\x1b[<65;5;5M", "\x1b[M`!!",  // the wheel
+};
+
+class Discarded : public testing::TestWithParam<std::string_view> {};
+
+TEST_P(Discarded, IsRejectedWholeAndTheNextKeyIsKept) {
+  SCOPED_TRACE(Spell(GetParam()));
+  EXPECT_EQ(Decode(std::string(GetParam()) + "k"), (std::vector<Out>{kRejected, Key('k')}));
+  for (std::size_t k = 1; k < GetParam().size(); ++k) {
+    SCOPED_TRACE("split after " + std::to_string(k) + " bytes");
+    InputDecoder d;
+    Push(d, GetParam().substr(0, k), 1000);
+    InputEvent e;
+    EXPECT_EQ(d.Next(1000, e), Result::kIncomplete);
+    Push(d, std::string(GetParam().substr(k)) + "k", 1010);
+    EXPECT_EQ(Drain(d, 1010), (std::vector<Out>{kRejected, Key('k')}));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Replies, Discarded, testing::ValuesIn(kDiscarded));
+
+TEST(InputDecoder, AByteThatCannotBeInASequenceEndsItAndStays) {
+  EXPECT_EQ(Decode("\x1b[1;5\r"), (std::vector<Out>{kRejected, Key(13, 28)}));
+  EXPECT_EQ(Decode("\x1b[1;5\x1b[A"), (std::vector<Out>{kRejected, Ext(72)}));
+  EXPECT_EQ(Decode("\x1bO\t"), (std::vector<Out>{kRejected, Key(9, 15)}));
+  EXPECT_EQ(Decode("\x1b]0;title\x1b[B"), (std::vector<Out>{kRejected, Ext(80)}));
+}
+
+// --- Mouse ----------------------------------------------------------------------------------
+
+struct MouseCase {
+  std::string_view bytes;
+  std::vector<Out> events;
+};
+std::ostream& operator<<(std::ostream& os, const MouseCase& c) { return os << Spell(c.bytes); }
+
+const MouseCase kMouse[] = {
+    {"\x1b[<0;75;20M\x1b[<0;75;20m", {Mouse(kLeftButton, 75, 20), Mouse(0, 75, 20)}},
+    {"\x1b[<0;10;5M\x1b[<32;11;5M\x1b[<0;11;5m",
+     {Mouse(kLeftButton, 10, 5), Mouse(kLeftButton, 11, 5), Mouse(0, 11, 5)}},
+    {"\x1b[<0;1;1M\x1b[<2;1;1M\x1b[<2;1;1m",
+     {Mouse(kLeftButton, 1, 1), Mouse(kLeftButton | kRightButton, 1, 1), Mouse(kLeftButton, 1, 1)}},
+    {"\x1b[<1;3;4M\x1b[<35;7;8M", {Mouse(kMiddleButton, 3, 4), Mouse(kMiddleButton, 7, 8)}},
+    {"\x1b[<16;2;2M", {Mouse(kLeftButton, 2, 2)}},  // with Ctrl
+    {"\x1b[<0;200;90M\x1b[<0;0;0m", {Mouse(kLeftButton, 80, 25), Mouse(0, 1, 1)}},
+    {"\x1b[M k4\x1b[M#k4", {Mouse(kLeftButton, 75, 20), Mouse(0, 75, 20)}},
+    {"\x1b[M\"!!\x1b[MB\"!\x1b[M#\"!", {Mouse(kRightButton, 1, 1), Mouse(kRightButton, 2, 1), Mouse(0, 2, 1)}},
+    {"\x1b[M\xff\xff", {kRejected}},  // never finished: discarded after its time
+    {"\x1b[32;75;20M\x1b[35;75;20M", {Mouse(kLeftButton, 75, 20), Mouse(0, 75, 20)}},
+    {"\x1b[<64;5;5M\x1b[<0;5;5M", {kRejected, Mouse(kLeftButton, 5, 5)}},
+    // Malformed reports never become keystrokes.
+    {"\x1b[<0;75M", {kRejected}},
+    {"\x1b[<0;;20M", {kRejected}},
+    {"\x1b[<0;75;20;1M", {kRejected}},
+    {"\x1b[<0:1;75;20M", {kRejected}},
+    {"\x1b[<0;75;20X", {kRejected}},
+    {"\x1b[<0;75;20", {kRejected}},
+    {"\x1b[M \r", {kRejected, Key(13, 28)}},
+};
+
+class MouseReports : public testing::TestWithParam<MouseCase> {};
+
+TEST_P(MouseReports, KeepTheButtonsHeldAcrossReports) {
+  EXPECT_EQ(Decode(GetParam().bytes), GetParam().events);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sgr, MouseReports, testing::ValuesIn(kMouse));
+
+TEST(InputDecoderMouse, ClampsToTheAreaSet) {
+  InputDecoder d;
+  d.SetArea(80, 50);
+  EXPECT_EQ(Decode("\x1b[<0;100;40M", d), std::vector<Out>{Mouse(kLeftButton, 80, 40)});
+}
+
+TEST(InputDecoderMouse, AReportSplitAnywhereIsOneReport) {
+  const std::string_view bytes = "\x1b[<0;75;20M";
+  for (std::size_t k = 1; k < bytes.size(); ++k) {
+    InputDecoder d;
+    Push(d, bytes.substr(0, k), 1000);
+    InputEvent e;
+    EXPECT_EQ(d.Next(1000, e), Result::kIncomplete) << k;
+    Push(d, bytes.substr(k), 1001);
+    EXPECT_EQ(Drain(d, 1001), std::vector<Out>{Mouse(kLeftButton, 75, 20)}) << k;
+  }
+}
+
+// --- Characters -----------------------------------------------------------------------------
+
+TEST(InputDecoderUtf8, DropsInvalidBytesAndCharactersWithoutACode) {
+  EXPECT_EQ(Decode("\xc3" "a"), std::vector<Out>{Key('a')});       // cut short
+  EXPECT_EQ(Decode("\xff\xfe" "b\xbf"), std::vector<Out>{Key('b')});  // never valid
+  EXPECT_EQ(Decode("\xc0\xaf\xed\xa0\x80"), std::vector<Out>{});     // overlong, surrogate
+  EXPECT_EQ(Decode("\xe2\x82\xac" "c"), std::vector<Out>{Key('c')});  // the euro sign
+  EXPECT_EQ(Decode("\xc3"), std::vector<Out>{});                       // never finished
+}
+
+TEST(InputDecoderUtf8, GlyphsOfControlCodesAreNotTypedAsControlKeys) {
+  // The arrow, the note and the inverse circle are drawn by codes 27, 13 and 8.
+  EXPECT_EQ(Decode("\xe2\x86\x90\xe2\x99\xaa\xe2\x97\x98" "d"), std::vector<Out>{Key('d')});
+}
+
+TEST(InputDecoderUtf8, AnEscBeforeACharacterIsAnEscAndTheCharacter) {
+  EXPECT_EQ(Decode("\x1b\xc3\xa9"), (std::vector<Out>{Key(27, 1), Key(130)}));
+}
+
+TEST(InputDecoderLatin1, ReadsSingleBytes) {
+  InputDecoder d;
+  d.SetUtf8(false);
+  EXPECT_EQ(Decode("\xe9\xe4\xa3\x80" "e", d),
+            (std::vector<Out>{Key(130), Key(132), Key(156), Key('e')}));
+}
+
+// --- Added spellings ------------------------------------------------------------------------
+
+TEST(InputDecoderKeyStrings, AnAddedSpellingReplacesTheBuiltInOne) {
+  InputDecoder d;  // the FreeBSD console: ESC [ P is F4, ESC [ G is PgDn
+  d.AddKeyString("\x1b[P", {0, 62, 0});
+  d.AddKeyString("\x1b[G", {0, 81, 0});
+  EXPECT_EQ(Decode("\x1b[P\x1b[G\x1b[Q", d), (std::vector<Out>{Ext(62), Ext(81), Ext(60)}));
+}
+
+// What the terminal host does with rxvt's terminfo: F13 and up there are not xterm's.
+TEST(InputDecoderKeyStrings, RxvtTerminfoKeepsTheModifiedFunctionKeysItSends) {
+  const struct {
+    const char* cap;
+    std::string_view spelling;
+  } rxvt[] = {{"kf13", "\x1b[25~"}, {"kf27", "\x1b[15^"}, {"kf21", "\x1b[23$"}};
+  InputDecoder d;
+  for (const auto& r : rxvt) {
+    for (const TerminfoKey& k : TerminfoKeys()) {
+      if (std::string_view(k.capname) == r.cap) d.AddKeyString(r.spelling, k.key);
+    }
+  }
+  EXPECT_EQ(Decode("\x1b[25~\x1b[15^\x1b[23$", d),
+            (std::vector<Out>{Ext(86, S), Ext(98, C), Ext(135, S)}));
+}
+
+TEST(InputDecoderKeyStrings, AModifiedFunctionKeyTheTablesDoNotKnowIsAdded) {
+  InputDecoder d;
+  d.AddKeyString("\x1b[Y", {0, 84, S});  // the FreeBSD console's Shift-F1
+  EXPECT_EQ(Decode("\x1b[Y", d), std::vector<Out>{Ext(84, S)});
+}
+
+TEST(InputDecoderKeyStrings, ASpellingThatStartsAMouseReportWaitsForIt) {
+  InputDecoder d;
+  d.AddKeyString("\x1b[M", {0, 59, 0});  // F1 of the SCO console
+  EXPECT_EQ(Decode("\x1b[M", d), std::vector<Out>{Ext(59)});
+  EXPECT_EQ(Decode("\x1b[M !!", d), std::vector<Out>{Mouse(kLeftButton, 1, 1)});
+}
+
+// Split after any of its bytes, an added spelling waits in a copy of `base` for the rest and
+// then is `want` alone.
+void ExpectAddedSpellingWaitsAtEverySplitPoint(const InputDecoder& base, std::string_view bytes,
+                                               const Out& want) {
+  for (std::size_t k = 1; k < bytes.size(); ++k) {
+    InputDecoder d = base;
+    Push(d, bytes.substr(0, k), 1000);
+    InputEvent e;
+    EXPECT_EQ(d.Next(1000, e), Result::kIncomplete) << k;
+    Push(d, bytes.substr(k), 1001);
+    EXPECT_EQ(Drain(d, 1001), std::vector<Out>{want}) << k;
+  }
+}
+
+TEST(InputDecoderKeyStrings, ALongerSpellingWaitsAtEverySplitPoint) {
+  InputDecoder base;
+  base.AddKeyString("\x1b[[1~", {0, 68, 0});
+  ExpectAddedSpellingWaitsAtEverySplitPoint(base, "\x1b[[1~", Ext(68));
+}
+
+TEST(InputDecoderKeyStrings, ABackspaceSpellingOfOneByte) {
+  InputDecoder d;
+  d.AddKeyString("\x08", {8, 14, 0});
+  EXPECT_EQ(Decode("\x08\x7f", d), (std::vector<Out>{Key(8, 14), Key(8, 14)}));
+}
+
+TEST(InputDecoderKeyStrings, ASpellingOfAnotherControlByteTakesOnlyTheBytesInItsTime) {
+  InputDecoder d;
+  d.AddKeyString("\x01@\r", {0, 60, 0});  // F2 of a Wyse terminal
+  EXPECT_EQ(Decode("\x01@\r", d), std::vector<Out>{Ext(60)});
+  Push(d, "\x01", 1000);
+  Push(d, "@\r", 1600);  // read together, but typed long after the Ctrl-A
+  EXPECT_EQ(Drain(d, 1600), (std::vector<Out>{Key(1, 0, C), Key('@'), Key(13, 28)}));
+}
+
+TEST(InputDecoderKeyStrings, ASpellingOfAnotherControlByteWaitsAtEverySplitPoint) {
+  InputDecoder base;
+  base.AddKeyString("\x01@\r", {0, 60, 0});
+  ExpectAddedSpellingWaitsAtEverySplitPoint(base, "\x01@\r", Ext(60));
+  InputDecoder alone = base;  // Ctrl-A typed on its own is itself once its time is out
+  Push(alone, "\x01", 1000);
+  InputEvent e;
+  EXPECT_EQ(alone.Next(1000, e), Result::kIncomplete);
+  EXPECT_EQ(alone.Deadline(), 1050u);
+  EXPECT_EQ(Drain(alone, 1050), std::vector<Out>{Key(1, 0, C)});
+}
+
+// --- Terminfo capabilities ------------------------------------------------------------------
+
+TEST(TerminfoKeys, NameEachCapabilityOnceWithItsKeystroke) {
+  std::set<std::string> names;
+  for (const TerminfoKey& k : TerminfoKeys()) {
+    EXPECT_TRUE(names.insert(k.capname).second) << k.capname;
+  }
+  const struct {
+    const char* cap;
+    KeyStroke key;
+  } expected[] = {
+      {"kf1", {0, 59, 0}},   {"kf10", {0, 68, 0}},      {"kf12", {0, 134, 0}},
+      {"kf13", {0, 84, S}},  {"kf24", {0, 136, S}},     {"kf29", {0, 98, C}},
+      {"kf37", {0, 94, C | S}}, {"kf49", {0, 104, A}},  {"kf60", {0, 140, A}},
+      {"kcbt", {0, 15, S}},  {"kcuu1", {0, 72, 0}},     {"khome", {0, 71, 0}},
+      {"kdch1", {0, 83, 0}}, {"knp", {0, 81, 0}},       {"kbs", {8, 14, 0}},
+      {"kLFT", {0, 75, S}},  {"kUP5", {0, 141, C}},     {"kLFT3", {0, 155, A}},
+      {"kHOM5", {0, 119, C}},
+  };
+  for (const auto& e : expected) {
+    bool found = false;
+    for (const TerminfoKey& k : TerminfoKeys()) {
+      if (std::string_view(k.capname) == e.cap) {
+        found = true;
+        EXPECT_EQ(k.key, e.key) << e.cap;
+      }
+    }
+    EXPECT_TRUE(found) << e.cap;
+  }
+}
+
+}  // namespace
+}  // namespace zentrel

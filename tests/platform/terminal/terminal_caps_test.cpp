@@ -1,0 +1,159 @@
+#include "platform/terminal/terminal_caps.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/terminal/output_writer.h"
+#include "support/vterm_screen.h"
+
+namespace zentrel {
+namespace {
+
+std::string Escaped(const std::string& bytes) {
+  std::string out;
+  for (unsigned char c : bytes) {
+    if (c == 0x1b) {
+      out += "\\e";
+    } else if (c < 0x20) {
+      out += "^" + std::string(1, static_cast<char>(c + 64));
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+TerminalCaps Load(const char* term, bool utf8 = true) {
+  TerminalCaps caps;
+  std::string error;
+  EXPECT_TRUE(LoadTerminalCaps(term, -1, utf8, caps, error)) << term << ": " << error;
+  return caps;
+}
+
+TEST(LoadTerminalCaps, ReadsTheInstalledEntries) {
+  struct Case {
+    const char* term;
+    int colours;
+    bool rep, rep_multibyte, ech, bce, mouse;
+    std::string block, underline;
+  } cases[] = {
+      {"xterm-256color", 256, true, true, true, true, true, "\x1b[2 q", "\x1b[4 q"},
+      {"screen-256color", 256, false, true, false, false, true, "\x1b[2 q", "\x1b[4 q"},
+      {"tmux-256color", 256, true, false, true, true, true, "\x1b[2 q", "\x1b[4 q"},
+      {"linux", 8, false, true, true, true, true, "\x1b[?6c", "\x1b[?2c"},
+      {"rxvt-unicode-256color", 256, false, true, true, true, true, "\x1b[2 q", "\x1b[4 q"},
+      {"vt100", 0, false, true, false, false, false, "", ""},
+      {"xterm-mono", 0, false, true, false, false, true, "\x1b[2 q", "\x1b[4 q"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.term);
+    TerminalCaps caps = Load(c.term, false);
+    EXPECT_EQ(caps.name, c.term);
+    EXPECT_FALSE(caps.utf8);
+    EXPECT_EQ(caps.colours, c.colours);
+    EXPECT_TRUE(caps.ecma48_sgr);
+    EXPECT_TRUE(caps.am && caps.xenl);
+    EXPECT_EQ(static_cast<bool>(caps.rep), c.rep);
+    if (c.rep) {
+      EXPECT_EQ(caps.rep(4), "\x1b[4b");
+      EXPECT_EQ(caps.rep_multibyte, c.rep_multibyte);
+    }
+    EXPECT_EQ(static_cast<bool>(caps.ech), c.ech);
+    EXPECT_EQ(caps.bce, c.bce);
+    EXPECT_EQ(caps.mouse, c.mouse);
+    EXPECT_EQ(Escaped(caps.cursor_block), Escaped(c.block));
+    EXPECT_EQ(Escaped(caps.cursor_underline), Escaped(c.underline));
+    // Motion strings are evaluated for 0-based positions, without padding.
+    EXPECT_EQ(Escaped(caps.cup(4, 9)), Escaped("\x1b[5;10H"));
+    EXPECT_EQ(Escaped(caps.cuf(12)), Escaped("\x1b[12C"));
+    EXPECT_NE(caps.AcsChar('q'), 0);
+  }
+}
+
+TEST(LoadTerminalCaps, RefusesUnknownTerminalsAndThoseThatCannotAddressTheCursor) {
+  struct Case {
+    const char* term;
+    std::string message;
+  } cases[] = {
+      {"no-such-terminal", "The terminal type 'no-such-terminal' is not known."},
+      {"dumb", "The terminal 'dumb' cannot move the cursor."},
+      {"", "The terminal type is not set (TERM)."},
+  };
+  for (const Case& c : cases) {
+    TerminalCaps caps;
+    caps.name = "untouched";
+    std::string error;
+    EXPECT_FALSE(LoadTerminalCaps(c.term, -1, true, caps, error)) << c.term;
+    EXPECT_EQ(error, c.message);
+    EXPECT_EQ(caps.name, "untouched");
+  }
+  TerminalCaps caps;
+  std::string error;
+  EXPECT_FALSE(LoadTerminalCaps(nullptr, -1, true, caps, error));
+}
+
+// The presets of the tests write the same bytes as the installed entries they stand for.
+TEST(LoadTerminalCaps, PresetsWriteAsTheirEntries) {
+  struct Case {
+    const char* term;
+    TerminalCaps preset;
+  } cases[] = {
+      {"xterm-256color", TerminalCaps::Xterm256()},
+      {"linux", TerminalCaps::Linux()},
+      {"vt100", TerminalCaps::Vt100()},
+  };
+  std::mt19937 rng(7);
+  for (const Case& c : cases) {
+    for (bool utf8 : {true, false}) {
+      SCOPED_TRACE(std::string(c.term) + (utf8 ? "" : " (not UTF-8)"));
+      TerminalCaps loaded = Load(c.term, utf8);
+      TerminalCaps preset = c.preset;
+      preset.utf8 = utf8;
+      OutputWriter a(loaded), b(preset);
+      std::vector<Cell> cells(80 * 25);
+      for (int frame = 0; frame < 6; ++frame) {
+        for (Cell& cell : cells) {
+          if (frame == 0 || rng() % 10 == 0) {
+            cell = Cell{static_cast<uint8_t>(rng() % 4 == 0 ? rng() % 256 : 177),
+                        static_cast<uint8_t>(rng() % 3 == 0 ? rng() % 256 : 0x1F)};
+          }
+        }
+        CursorState cursor;
+        cursor.column = 1 + static_cast<int>(rng() % 80);
+        cursor.start = frame % 3 == 0 ? 0x20 : (frame % 2 == 0 ? 0 : 13);
+        ASSERT_EQ(Escaped(a.Frame(cells.data(), 80, 25, cursor)),
+                  Escaped(b.Frame(cells.data(), 80, 25, cursor)))
+            << "frame " << frame;
+      }
+    }
+  }
+}
+
+TEST(LoadTerminalCaps, ColoursOfEveryEntryReplayAsThePcColours) {
+  for (const char* term : {"rxvt-unicode-256color", "screen-256color", "tmux-256color"}) {
+    SCOPED_TRACE(term);
+    TerminalCaps caps = Load(term);
+    OutputWriter w(caps);
+    std::vector<Cell> cells(16 * 2);
+    for (int i = 0; i < 16; ++i) {
+      cells[static_cast<std::size_t>(i)] = Cell{'A', static_cast<uint8_t>(i)};
+      cells[static_cast<std::size_t>(16 + i)] = Cell{'B', static_cast<uint8_t>((i << 4) | 15)};
+    }
+    CursorState cursor;
+    cursor.start = 0x20;
+    test::VtermScreen vt(16, 2);
+    std::string f = w.Frame(cells.data(), 16, 2, cursor);
+    vt.Feed(f);
+    constexpr int kAnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+    for (int i = 0; i < 16; ++i) {
+      EXPECT_EQ(vt.Foreground(i + 1, 1), kAnsiOfPc[i & 7] + (i & 8)) << i << " " << Escaped(f);
+      EXPECT_EQ(vt.Background(i + 1, 2), kAnsiOfPc[i & 7] + (i & 8)) << i << " " << Escaped(f);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zentrel

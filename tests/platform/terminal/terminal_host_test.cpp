@@ -1,0 +1,563 @@
+#include "platform/terminal/terminal_host.h"
+
+#include <errno.h>
+#include <signal.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <deque>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace zentrel {
+namespace {
+
+constexpr uint64_t kForever = std::numeric_limits<uint64_t>::max();
+
+// The process ended through the fake system calls.
+struct FakeExit {
+  int status;
+};
+// The host waited without a timeout and nothing was ever going to arrive.
+struct BlockedForever {};
+
+// A terminal in memory: input and resizes at times of a virtual clock that moves only
+// when the host sleeps in Poll, and a log of what the host wrote and set, in order.
+class FakeTerminal final : public SystemCalls {
+ public:
+  static constexpr int kIn = 40, kOut = 41, kWakeRead = 50, kWakeWrite = 51;
+
+  FakeTerminal() {
+    original.c_iflag = ICRNL | IXON;
+    original.c_oflag = OPOST | ONLCR;
+    original.c_lflag = ECHO | ICANON | ISIG | IEXTEN;
+    original.c_cflag = CS8 | CREAD;
+    current = original;
+  }
+
+  // --- Script ---
+  void InputAt(uint64_t at_ms, std::string bytes) { input.push_back({at_ms, std::move(bytes)}); }
+  void ResizeAt(uint64_t at_ms, int new_columns, int new_rows) {
+    resizes.push_back({at_ms, new_columns, new_rows});
+  }
+  void Signal(int sig) { wake.push_back(static_cast<char>(sig)); }
+
+  // --- What the host did ---
+  std::string Output() const {
+    std::string all;
+    for (const std::string& w : writes) all += w;
+    return all;
+  }
+
+  // --- SystemCalls ---
+  bool IsTerminal(int fd) override { return fd == kIn ? in_is_tty : out_is_tty; }
+  bool WindowSize(int, int& c, int& r) override {
+    c = columns;
+    r = rows;
+    return true;
+  }
+  bool GetTermios(int, termios& t) override {
+    t = current;
+    return true;
+  }
+  bool SetTermios(int, const termios& t) override {
+    if (refuse_settings) {
+      errno = EIO;
+      return false;
+    }
+    current = t;
+    log.push_back((t.c_lflag & ECHO) ? "termios:cooked" : "termios:raw");
+    return true;
+  }
+  bool MakePipe(int fds[2]) override {
+    fds[0] = kWakeRead;
+    fds[1] = kWakeWrite;
+    return true;
+  }
+  void Close(int) override {}
+
+  int Poll(pollfd* fds, int count, int timeout_ms) override {
+    poll_timeouts.push_back(timeout_ms);
+    if (interrupt_next_poll) {
+      interrupt_next_poll = false;
+      errno = EINTR;
+      return -1;
+    }
+    if (!Ready()) {
+      const uint64_t next = NextEvent();
+      if (timeout_ms < 0 && next == kForever) throw BlockedForever{};
+      if (timeout_ms >= 0 && (next == kForever || next > now + static_cast<uint64_t>(timeout_ms))) {
+        now += static_cast<uint64_t>(timeout_ms);
+        return 0;
+      }
+      now = next;
+      ApplyResizes();
+    }
+    int ready = 0;
+    for (int i = 0; i < count; ++i) {
+      fds[i].revents = 0;
+      if (fds[i].fd == kIn && InputDue()) fds[i].revents = POLLIN;
+      if (fds[i].fd == kWakeRead && !wake.empty()) fds[i].revents = POLLIN;
+      if (fds[i].revents) ++ready;
+    }
+    return ready;
+  }
+
+  long Read(int fd, void* buffer, std::size_t size) override {
+    if (fd == kWakeRead) {
+      if (wake.empty()) {
+        errno = EAGAIN;
+        return -1;
+      }
+      std::size_t n = 0;
+      while (n < size && !wake.empty()) {
+        static_cast<char*>(buffer)[n++] = wake.front();
+        wake.pop_front();
+      }
+      return static_cast<long>(n);
+    }
+    if (hung_up) return 0;
+    if (!InputDue()) {
+      errno = EAGAIN;
+      return -1;
+    }
+    std::string& chunk = input.front().bytes;
+    const std::size_t n = std::min(size, chunk.size());
+    std::memcpy(buffer, chunk.data(), n);
+    chunk.erase(0, n);
+    if (chunk.empty()) input.pop_front();
+    return static_cast<long>(n);
+  }
+
+  long Write(int, const void* buffer, std::size_t size) override {
+    if (interrupt_next_write) {
+      interrupt_next_write = false;
+      errno = EINTR;
+      return -1;
+    }
+    const std::size_t n = std::min(size, write_limit);
+    writes.emplace_back(static_cast<const char*>(buffer), n);
+    log.push_back("write:" + writes.back());
+    return static_cast<long>(n);
+  }
+
+  uint64_t NowMs() override { return now; }
+  uint32_t MsSinceMidnight() override { return static_cast<uint32_t>(now % 86400000u); }
+  [[noreturn]] void ExitProcess(int status) override { throw FakeExit{status}; }
+
+  uint64_t now = 1000;
+  int columns = 80, rows = 25;
+  bool in_is_tty = true, out_is_tty = true;
+  bool hung_up = false;
+  bool interrupt_next_write = false;
+  bool interrupt_next_poll = false;
+  bool refuse_settings = false;
+  std::size_t write_limit = std::numeric_limits<std::size_t>::max();
+  termios original{}, current{};
+  std::vector<int> poll_timeouts;
+  std::vector<std::string> writes;
+  std::vector<std::string> log;
+
+ private:
+  struct Chunk {
+    uint64_t at;
+    std::string bytes;
+  };
+  struct Resize {
+    uint64_t at;
+    int columns, rows;
+  };
+  bool InputDue() const { return hung_up || (!input.empty() && input.front().at <= now); }
+  bool Ready() const { return InputDue() || !wake.empty(); }
+  uint64_t NextEvent() const {
+    uint64_t next = kForever;
+    if (!input.empty()) next = std::min(next, input.front().at);
+    if (!resizes.empty()) next = std::min(next, resizes.front().at);
+    return next;
+  }
+  void ApplyResizes() {
+    while (!resizes.empty() && resizes.front().at <= now) {
+      columns = resizes.front().columns;
+      rows = resizes.front().rows;
+      resizes.pop_front();
+      Signal(SIGWINCH);
+    }
+  }
+  std::deque<Chunk> input;
+  std::deque<Resize> resizes;
+  std::deque<char> wake;
+};
+
+class TerminalHostTest : public ::testing::Test {
+ protected:
+  std::unique_ptr<TerminalHost> Open(const char* term = "xterm-256color") { return OpenOn(fake, term); }
+
+  // A host on a terminal, opened, with what the opening wrote forgotten.
+  static std::unique_ptr<TerminalHost> OpenOn(FakeTerminal& terminal,
+                                              const char* term = "xterm-256color") {
+    TerminalHost::Options options;
+    options.system = &terminal;
+    options.in_fd = FakeTerminal::kIn;
+    options.out_fd = FakeTerminal::kOut;
+    options.term = term;
+    options.utf8 = true;
+    std::string error;
+    int status = -1;
+    auto host = TerminalHost::Open(options, error, status);
+    EXPECT_TRUE(host) << error;
+    EXPECT_EQ(status, 0);
+    terminal.writes.clear();
+    terminal.log.clear();
+    terminal.poll_timeouts.clear();
+    return host;
+  }
+
+  // An 80 x 25 screen of blanks with some text on it.
+  std::vector<Cell> Screen(int rows = 25) {
+    std::vector<Cell> cells(static_cast<std::size_t>(80 * rows));
+    Put(cells, 3, 2, "HELLO");
+    return cells;
+  }
+  static void Put(std::vector<Cell>& cells, int column, int row, std::string_view text,
+                  uint8_t attr = 0x1F) {
+    for (char c : text)
+      cells[static_cast<std::size_t>((row - 1) * 80 + column++ - 1)] = Cell{static_cast<uint8_t>(c), attr};
+  }
+
+  // A host, opened, with `bytes` to arrive at `at_ms`.
+  std::unique_ptr<TerminalHost> OpenWithInputAt(uint64_t at_ms, std::string bytes) {
+    auto host = Open();
+    fake.InputAt(at_ms, std::move(bytes));
+    return host;
+  }
+
+  FakeTerminal fake;
+  CursorState cursor;
+  InputEvent event;  // where the tests have the host hand over what it waited for
+};
+
+TEST_F(TerminalHostTest, OpenRefusesWhatItCannotRunOn) {
+  struct Case {
+    const char* name;
+    bool in_tty, out_tty;
+    const char* term;
+    int columns, rows;
+    int status;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"stdin not a tty", false, true, "xterm", 80, 25, 3,
+       "zentrel-setup: standard input is not a terminal; run it at a console or in a terminal window."},
+      {"stdout not a tty", true, false, "xterm", 80, 25, 3,
+       "zentrel-setup: standard output is not a terminal; run it at a console or in a terminal window."},
+      {"no TERM", true, true, "", 80, 25, 3, "TERM"},
+      {"unknown TERM", true, true, "no-such-terminal-zz", 80, 25, 3, "no-such-terminal-zz"},
+      {"no cursor addressing", true, true, "dumb", 80, 25, 3, "cannot move the cursor"},
+      {"too narrow and short", true, true, "xterm", 70, 20, 4,
+       "zentrel-setup needs a terminal of at least 80 columns and 25 rows; this one has 70 x 20."},
+      {"one row short", true, true, "xterm", 80, 24, 4, "this one has 80 x 24."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeTerminal terminal;
+    terminal.in_is_tty = c.in_tty;
+    terminal.out_is_tty = c.out_tty;
+    terminal.columns = c.columns;
+    terminal.rows = c.rows;
+    TerminalHost::Options options;
+    options.system = &terminal;
+    options.in_fd = FakeTerminal::kIn;
+    options.out_fd = FakeTerminal::kOut;
+    options.term = c.term;
+    std::string error;
+    int status = 0;
+    EXPECT_EQ(TerminalHost::Open(options, error, status), nullptr);
+    EXPECT_EQ(status, c.status);
+    EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    EXPECT_TRUE(terminal.writes.empty());
+    EXPECT_NE(terminal.current.c_lflag & ECHO, 0u) << "the terminal settings were left alone";
+  }
+}
+
+TEST_F(TerminalHostTest, ATerminalThatRefusesRawModeIsLeftAsItWas) {
+  fake.refuse_settings = true;
+  TerminalHost::Options options;
+  options.system = &fake;
+  options.in_fd = FakeTerminal::kIn;
+  options.out_fd = FakeTerminal::kOut;
+  options.term = "xterm-256color";
+  std::string error;
+  int status = 0;
+  EXPECT_EQ(TerminalHost::Open(options, error, status), nullptr);
+  EXPECT_EQ(status, 3);
+  EXPECT_NE(error.find("cannot set up the terminal"), std::string::npos) << error;
+  EXPECT_TRUE(fake.writes.empty()) << "no mode was set, so none is undone";
+}
+
+TEST_F(TerminalHostTest, OpenSetsRawInputKeepingSignalKeysAndEntersTheModesInOrder) {
+  TerminalHost::Options options;
+  options.system = &fake;
+  options.in_fd = FakeTerminal::kIn;
+  options.out_fd = FakeTerminal::kOut;
+  options.term = "xterm-256color";
+  std::string error;
+  int status = -1;
+  auto host = TerminalHost::Open(options, error, status);
+  ASSERT_TRUE(host) << error;
+  EXPECT_EQ(fake.current.c_lflag & (ECHO | ICANON | IEXTEN), 0u);
+  EXPECT_NE(fake.current.c_lflag & ISIG, 0u);
+  EXPECT_EQ(fake.current.c_iflag & (ICRNL | IXON), 0u);
+  EXPECT_EQ(fake.current.c_oflag & OPOST, 0u);
+  const std::string out = fake.Output();
+  const auto alternate = out.find("\x1b[?1049h");
+  const auto keypad = out.find("\x1b[?1h");
+  const auto meta = out.find("\x1b[?1036h");
+  const auto mouse = out.find("\x1b[?1000h\x1b[?1002h\x1b[?1006h");
+  ASSERT_NE(alternate, std::string::npos);
+  ASSERT_NE(keypad, std::string::npos);
+  ASSERT_NE(meta, std::string::npos);
+  ASSERT_NE(mouse, std::string::npos);
+  EXPECT_TRUE(alternate < keypad && keypad < meta && meta < mouse);
+  EXPECT_EQ(out.find("\x1b[?1003h"), std::string::npos) << "no all-motion reports";
+}
+
+TEST_F(TerminalHostTest, WhatTheTerminalOffersDecidesProfileMouseAndRows) {
+  struct Case {
+    const char* term;
+    int rows;
+    bool colour;
+    bool mouse;
+    int program_rows;
+  };
+  const Case cases[] = {
+      {"xterm-256color", 25, true, true, 25},
+      {"tmux-256color", 50, true, true, 50},
+      {"vt100", 25, false, false, 25},
+      {"xterm-256color", 300, true, true, 255},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.term);
+    fake.rows = c.rows;
+    auto host = Open(c.term);
+    ASSERT_TRUE(host);
+    EXPECT_EQ(host->Profile().video_mode, c.colour ? 3 : 7);
+    EXPECT_EQ(host->MousePresent(), c.mouse);
+    EXPECT_EQ(host->MouseButtons(), c.mouse ? 3 : 0);
+    EXPECT_EQ(host->Rows(), c.program_rows);
+  }
+}
+
+TEST_F(TerminalHostTest, WaitingWithNoDeadlineSleepsInPollWithoutATimeout) {
+  auto host = OpenWithInputAt(60000, "a");
+  ASSERT_TRUE(host->WaitInput(kForever, event));
+  EXPECT_EQ(event.kind, InputEvent::Kind::kKey);
+  EXPECT_EQ(event.key.ch, 'a');
+  EXPECT_EQ(fake.poll_timeouts, std::vector<int>{-1});
+  EXPECT_EQ(fake.now, 60000u);
+}
+
+TEST_F(TerminalHostTest, WaitingUntilADeadlineSleepsOnceAndAnswersFalse) {
+  auto host = Open();
+  EXPECT_FALSE(host->WaitInput(1500, event));
+  EXPECT_EQ(fake.poll_timeouts, std::vector<int>{500});
+  EXPECT_EQ(fake.now, 1500u);
+}
+
+TEST_F(TerminalHostTest, DeadlineZeroTakesWhatIsThereWithoutSleeping) {
+  auto host = OpenWithInputAt(1000, "xy");
+  ASSERT_TRUE(host->WaitInput(0, event));
+  EXPECT_EQ(event.key.ch, 'x');
+  ASSERT_TRUE(host->WaitInput(0, event));
+  EXPECT_EQ(event.key.ch, 'y');
+  EXPECT_FALSE(host->WaitInput(0, event));
+  for (int timeout : fake.poll_timeouts) EXPECT_EQ(timeout, 0);
+  EXPECT_EQ(fake.now, 1000u);
+}
+
+TEST_F(TerminalHostTest, ALoneEscIsAKeyFiftyMillisecondsAfterItArrived) {
+  auto host = OpenWithInputAt(2000, "\x1b");
+  ASSERT_TRUE(host->WaitInput(kForever, event));
+  EXPECT_EQ(event.key, (KeyStroke{27, 1, 0}));
+  EXPECT_EQ(fake.now, 2050u);
+  EXPECT_EQ(fake.poll_timeouts, (std::vector<int>{-1, 50}));
+}
+
+TEST_F(TerminalHostTest, AnEscSequenceSplitAcrossReadsIsOneKey) {
+  auto host = OpenWithInputAt(2000, "\x1b");
+  fake.InputAt(2010, "[A");
+  ASSERT_TRUE(host->WaitInput(kForever, event));
+  EXPECT_EQ(event.key.ch, 0);
+  EXPECT_EQ(event.key.scan, 72);  // Up
+  EXPECT_EQ(fake.now, 2010u);
+}
+
+TEST_F(TerminalHostTest, MouseReportsQueueUpWithKeys) {
+  auto host = OpenWithInputAt(1000, "\x1b[<0;10;5Mz");
+  ASSERT_TRUE(host->WaitInput(0, event));
+  EXPECT_EQ(event.kind, InputEvent::Kind::kMouse);
+  EXPECT_EQ(event.mouse, (MouseReport{kLeftButton, 10, 5}));
+  ASSERT_TRUE(host->WaitInput(0, event));
+  EXPECT_EQ(event.key.ch, 'z');
+}
+
+TEST_F(TerminalHostTest, PresentWritesOneFrameAndNothingWhenNothingChanged) {
+  auto host = Open();
+  std::vector<Cell> cells = Screen();
+  host->Present(cells.data(), 80, 25, cursor);
+  ASSERT_EQ(fake.writes.size(), 1u);
+  EXPECT_NE(fake.writes[0].find("HELLO"), std::string::npos);
+
+  host->Present(cells.data(), 80, 25, cursor);
+  EXPECT_EQ(fake.writes.size(), 1u);
+
+  Put(cells, 40, 10, "WORLD");
+  host->Present(cells.data(), 80, 25, cursor);
+  ASSERT_EQ(fake.writes.size(), 2u);
+  EXPECT_NE(fake.writes[1].find("WORLD"), std::string::npos);
+  EXPECT_EQ(fake.writes[1].find("HELLO"), std::string::npos);
+}
+
+TEST_F(TerminalHostTest, PartialAndInterruptedWritesStillDeliverTheWholeFrame) {
+  std::vector<Cell> cells = Screen();
+  Put(cells, 1, 25, "LAST LINE");
+  FakeTerminal reference;
+  auto reference_host = OpenOn(reference);
+  reference_host->Present(cells.data(), 80, 25, cursor);
+
+  auto host = Open();
+  fake.interrupt_next_write = true;
+  fake.write_limit = 7;
+  host->Present(cells.data(), 80, 25, cursor);
+  EXPECT_GT(fake.writes.size(), 1u);
+  EXPECT_EQ(fake.Output(), reference.Output());
+}
+
+TEST_F(TerminalHostTest, AnInterruptedWaitGoesOnWaiting) {
+  auto host = Open();
+  fake.interrupt_next_poll = true;
+  fake.InputAt(5000, "q");
+  ASSERT_TRUE(host->WaitInput(kForever, event));
+  EXPECT_EQ(event.key.ch, 'q');
+  EXPECT_EQ(fake.poll_timeouts, (std::vector<int>{-1, -1}));
+}
+
+TEST_F(TerminalHostTest, APendingEscShortensTheWaitForALaterDeadline) {
+  auto host = OpenWithInputAt(1000, "\x1b");
+  ASSERT_TRUE(host->WaitInput(9000, event));
+  EXPECT_EQ(event.key.ch, 27);
+  // The first wait ends at once with the Esc; the next one lasts only until it is a key.
+  EXPECT_EQ(fake.poll_timeouts, (std::vector<int>{8000, 50}));
+  EXPECT_EQ(fake.now, 1050u);
+}
+
+TEST_F(TerminalHostTest, AResizeRepaintsEverythingAtOnce) {
+  auto host = Open();
+  std::vector<Cell> cells = Screen();
+  host->Present(cells.data(), 80, 25, cursor);
+  fake.writes.clear();
+  fake.ResizeAt(2000, 100, 40);
+  EXPECT_FALSE(host->WaitInput(3000, event));
+  ASSERT_EQ(fake.writes.size(), 1u);
+  const auto clear = fake.writes[0].find("\x1b[H\x1b[2J");
+  ASSERT_NE(clear, std::string::npos) << "the screen is cleared first";
+  EXPECT_LT(clear, fake.writes[0].find("HELLO"));
+  EXPECT_EQ(host->Rows(), 25) << "the program keeps its start-up rows";
+  host->Present(cells.data(), 80, 25, cursor);
+  EXPECT_EQ(fake.writes.size(), 1u);
+}
+
+TEST_F(TerminalHostTest, ATerminalSmallerThanTheScreenShowsWhatFits) {
+  auto host = Open();
+  std::vector<Cell> cells = Screen();
+  Put(cells, 72, 3, "RIGHT");
+  Put(cells, 3, 24, "BOTTOM");
+  host->Present(cells.data(), 80, 25, cursor);
+  fake.writes.clear();
+  fake.ResizeAt(2000, 70, 20);
+  EXPECT_FALSE(host->WaitInput(3000, event));
+  const std::string out = fake.Output();
+  EXPECT_NE(out.find("HELLO"), std::string::npos);
+  EXPECT_EQ(out.find("RIGHT"), std::string::npos);
+  EXPECT_EQ(out.find("BOTTOM"), std::string::npos);
+}
+
+TEST_F(TerminalHostTest, ContinuingAfterAStopSetsTheModesAgainAndRepaints) {
+  auto host = Open();
+  std::vector<Cell> cells = Screen();
+  host->Present(cells.data(), 80, 25, cursor);
+  fake.writes.clear();
+  fake.current = fake.original;  // the shell had the terminal meanwhile
+  fake.Signal(SIGCONT);
+  EXPECT_FALSE(host->WaitInput(0, event));
+  const std::string out = fake.Output();
+  EXPECT_EQ(fake.current.c_lflag & ECHO, 0u);
+  const auto modes = out.find("\x1b[?1049h");
+  const auto frame = out.find("HELLO");
+  ASSERT_NE(modes, std::string::npos);
+  ASSERT_NE(frame, std::string::npos);
+  EXPECT_LT(modes, frame);
+}
+
+TEST_F(TerminalHostTest, ExitRestoresTheTerminalThenWritesTheConsoleText) {
+  auto host = Open();
+  std::vector<Cell> cells = Screen();
+  host->Present(cells.data(), 80, 25, cursor);
+  fake.log.clear();
+  try {
+    host->Exit(0, "Exit from Setup\n\n");
+    FAIL() << "Exit returned";
+  } catch (const FakeExit& e) {
+    EXPECT_EQ(e.status, 0);
+  }
+  // The reset strings in reverse order of setting, then the saved settings, then the text.
+  ASSERT_EQ(fake.log.size(), 3u);
+  const std::string& restore = fake.log[0];
+  const auto mouse_off = restore.find("\x1b[?1006l\x1b[?1002l\x1b[?1000l");
+  const auto meta_off = restore.find("\x1b[?1036l");
+  const auto keypad_off = restore.find("\x1b[?1l");
+  const auto alternate_off = restore.find("\x1b[?1049l");
+  const auto cursor_on = restore.find("\x1b[?25h");
+  ASSERT_NE(mouse_off, std::string::npos);
+  ASSERT_NE(alternate_off, std::string::npos);
+  ASSERT_NE(cursor_on, std::string::npos);
+  EXPECT_TRUE(cursor_on < mouse_off && mouse_off < meta_off && meta_off < keypad_off &&
+              keypad_off < alternate_off);
+  EXPECT_EQ(fake.log[1], "termios:cooked");
+  EXPECT_EQ(fake.log[2], "write:Exit from Setup\n\n");
+  EXPECT_EQ(fake.current.c_lflag, fake.original.c_lflag);
+}
+
+TEST_F(TerminalHostTest, AFatalLineKeepsItsStatusAndCodePage437Glyphs) {
+  auto host = Open();
+  try {
+    host->Exit(2, "Runtime error 2 at Reset \x82t\xe9.\n");
+  } catch (const FakeExit& e) {
+    EXPECT_EQ(e.status, 2);
+  }
+  EXPECT_EQ(fake.writes.back(), "Runtime error 2 at Reset \xc3\xa9t\xce\x98.\n");
+}
+
+TEST_F(TerminalHostTest, ALostTerminalEndsTheProgramWithTheTerminalRestored) {
+  auto host = Open();
+  fake.hung_up = true;
+  try {
+    host->WaitInput(kForever, event);
+    FAIL() << "WaitInput returned";
+  } catch (const FakeExit& e) {
+    EXPECT_EQ(e.status, 128 + SIGHUP);
+  }
+  EXPECT_NE(fake.current.c_lflag & ECHO, 0u);
+}
+
+TEST_F(TerminalHostTest, AToneRingsTheBellOnceAndSilenceSendsNothing) {
+  auto host = Open();
+  host->Tone(2000);
+  host->Tone(0);
+  EXPECT_EQ(fake.Output(), "\a");
+}
+
+}  // namespace
+}  // namespace zentrel
