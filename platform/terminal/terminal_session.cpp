@@ -1,6 +1,7 @@
 #include "platform/terminal/terminal_session.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -13,16 +14,26 @@ namespace zentrel {
 namespace {
 
 // What the signal handlers need, prepared before a handler can run: they only write the
-// restore string to the terminal, give back the saved settings, write one byte to the
-// wake pipe and take the signal's default action.
+// restore (or set) string to the terminal without waiting for it, change the terminal
+// settings, write one byte to the wake pipe and take the signal's default action.
 struct HandlerState {
   volatile sig_atomic_t armed = 0;  // the modes are on: a handler must restore them
+  // Set by the SIGCONT handler: a stop was carried out and the program runs again.
+  volatile sig_atomic_t continued = 0;
   int in_fd = -1;
   int out_fd = -1;
+  // The terminal opened once more for the handlers alone, not blocking: a terminal that
+  // does not read cannot hold a handler up, and the shell's own open file keeps its flags.
+  int handler_fd = -1;
   int wake_fd = -1;
+  // A session leader's process group is orphaned: the kernel discards its stop signals.
+  bool session_leader = false;
   termios saved{};
+  termios raw{};
   char restore[4096];
   std::size_t restore_length = 0;
+  char set[4096];
+  std::size_t set_length = 0;
 };
 
 HandlerState g_handler;
@@ -33,23 +44,54 @@ constexpr int kAllSignals[] = {SIGTERM, SIGHUP,  SIGINT,  SIGQUIT,  SIGSEGV, SIG
                                SIGILL,  SIGABRT, SIGTSTP, SIGWINCH, SIGCONT, SIGXFSZ};
 struct sigaction g_previous[sizeof(kAllSignals) / sizeof(kAllSignals[0])];
 
-void WriteFromHandler(int fd, const char* bytes, std::size_t length) {
+// As much of the bytes as the terminal takes now; the rest is given up (a terminal that
+// stops reading must not keep the program from ending). Without a descriptor of its own
+// the terminal's is made non-blocking for the moment of the write.
+void WriteFromHandler(const char* bytes, std::size_t length) {
+  int fd = g_handler.handler_fd;
+  int flags = -1;
+  if (fd < 0) {
+    fd = g_handler.out_fd;
+    flags = fcntl(fd, F_GETFL);
+    if (flags < 0 || fcntl(fd, F_SETFL, flags | O_NONBLOCK) < 0) return;
+  }
   while (length > 0) {
     const ssize_t n = write(fd, bytes, length);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return;
-    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
     bytes += n;
     length -= static_cast<std::size_t>(n);
   }
+  if (flags >= 0) fcntl(fd, F_SETFL, flags);
 }
 
-void RestoreFromHandler() {
-  if (!g_handler.armed) return;
+void WakeFromHandler(int sig) {
+  const char byte = static_cast<char>(sig);
+  if (g_handler.wake_fd >= 0) {
+    [[maybe_unused]] ssize_t ignored = write(g_handler.wake_fd, &byte, 1);
+  }
+}
+
+// Answers whether the modes were on and are now undone.
+bool RestoreFromHandler() {
+  if (!g_handler.armed) return false;
   g_handler.armed = 0;
-  WriteFromHandler(g_handler.out_fd, g_handler.restore, g_handler.restore_length);
+  WriteFromHandler(g_handler.restore, g_handler.restore_length);
   tcsetattr(g_handler.in_fd, TCSANOW, &g_handler.saved);
+  return true;
+}
+
+void EnterFromHandler() {
+  g_handler.armed = 1;
+  tcsetattr(g_handler.in_fd, TCSANOW, &g_handler.raw);
+  WriteFromHandler(g_handler.set, g_handler.set_length);
+}
+
+// The terminal on fd opened once more, for writing without blocking; -1 when it cannot be.
+int OpenAgain(int fd) {
+  char name[256];
+  if (ttyname_r(fd, name, sizeof name) != 0) return -1;
+  return open(name, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
 }
 
 void SetDisposition(int sig, void (*handler)(int)) {
@@ -75,9 +117,15 @@ void OnStopSignal(int);
 
 // Ctrl-Z: give the shell its terminal back and stop; the program continues here on
 // SIGCONT, whose handler asks the main loop to set the modes again and repaint.
+// Without job control (ssh -t host zentrel-setup, tmux new-session zentrel-setup, a getty)
+// the process group is orphaned and the kernel discards the stop: a session leader knows
+// that beforehand and keeps the terminal as it is; any other process finds that no SIGCONT
+// came and puts the terminal back at once, with a repaint.
 void OnStopSignal(int) {
+  if (g_handler.session_leader) return;
   const int saved_errno = errno;
-  RestoreFromHandler();
+  const bool restored = RestoreFromHandler();
+  g_handler.continued = 0;
   SetDisposition(SIGTSTP, SIG_DFL);
   sigset_t stop;
   sigemptyset(&stop);
@@ -86,16 +134,18 @@ void OnStopSignal(int) {
   raise(SIGTSTP);
   sigprocmask(SIG_BLOCK, &stop, nullptr);
   SetDisposition(SIGTSTP, OnStopSignal);
+  if (restored && !g_handler.continued) {
+    EnterFromHandler();
+    WakeFromHandler(SIGWINCH);  // the picture went with the modes: paint it all again
+  }
   errno = saved_errno;
 }
 
 // SIGWINCH and SIGCONT: one byte, the signal number, wakes the wait.
 void OnWakeSignal(int sig) {
   const int saved_errno = errno;
-  const char byte = static_cast<char>(sig);
-  if (g_handler.wake_fd >= 0) {
-    [[maybe_unused]] ssize_t ignored = write(g_handler.wake_fd, &byte, 1);
-  }
+  if (sig == SIGCONT) g_handler.continued = 1;
+  WakeFromHandler(sig);
   errno = saved_errno;
 }
 
@@ -159,8 +209,11 @@ void TerminalSession::Publish() {
   g_handler.out_fd = out_fd_;
   g_handler.wake_fd = wake_[1];
   g_handler.saved = saved_;
+  g_handler.raw = RawSettings(saved_);
   g_handler.restore_length = std::min(restore_.size(), sizeof(g_handler.restore));
   std::memcpy(g_handler.restore, restore_.data(), g_handler.restore_length);
+  g_handler.set_length = std::min(set_.size(), sizeof(g_handler.set));
+  std::memcpy(g_handler.set, set_.data(), g_handler.set_length);
   std::atomic_signal_fence(std::memory_order_seq_cst);
 }
 
@@ -188,6 +241,8 @@ void TerminalSession::CatchSignals() {
   if (g_catcher != nullptr) g_catcher->ReleaseSignals();
   g_catcher = this;
   catching_ = true;
+  g_handler.session_leader = getsid(0) == getpid();
+  g_handler.handler_fd = OpenAgain(out_fd_);
   Publish();
   if (active_) g_handler.armed = 1;
   std::size_t i = 0;
@@ -216,6 +271,8 @@ void TerminalSession::ReleaseSignals() {
   for (int sig : kAllSignals) sigaction(sig, &g_previous[i++], nullptr);
   g_handler.armed = 0;
   g_handler.wake_fd = -1;
+  if (g_handler.handler_fd >= 0) close(g_handler.handler_fd);
+  g_handler.handler_fd = -1;
   catching_ = false;
   g_catcher = nullptr;
 }

@@ -44,8 +44,11 @@ class TerminalSession {
   bool Active() const { return active_; }
 
   // Catches the signals of the process for this session: SIGWINCH and SIGCONT wake the
-  // wait; SIGTSTP restores the terminal and stops; SIGTERM, SIGHUP, SIGINT, SIGQUIT and the
-  // crash signals restore it and take their default action. One session at a time.
+  // wait; SIGTSTP restores the terminal and stops (where no stop can happen, without job
+  // control, the terminal stays as it is); SIGTERM, SIGHUP, SIGINT, SIGQUIT and the crash
+  // signals restore it and take their default action. The handlers never wait for the
+  // terminal: what it does not take at once of the restore string is given up. One
+  // session at a time.
   void CatchSignals();
   void ReleaseSignals();
 

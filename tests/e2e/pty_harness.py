@@ -131,6 +131,14 @@ class PtyProgram:
                 self.screen.resize(height, width)
         set_window_size(self.master, width, height)
 
+    def stop_output(self):
+        """The terminal stops taking the program's output, as flow control does (XOFF, a
+        serial line's handshake, a stalled connection): the program's writes wait."""
+        termios.tcflow(self.slave, termios.TCOOFF)
+
+    def start_output(self):
+        termios.tcflow(self.slave, termios.TCOON)
+
     def hang_up(self):
         """Closes the terminal, as a dropped SSH connection or a closed window would."""
         self.stopping.set()

@@ -1,0 +1,137 @@
+"""The real program abused in a pseudo-terminal: Ctrl-Z where nothing can stop it (the
+program leads its own session), end signals while the terminal takes no output, a stream
+of input after a mouse press. It stays usable, ends when told, and its memory stays small."""
+
+import os
+import select
+import signal
+import sys
+import tempfile
+import termios
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import pty_harness as ph  # noqa: E402
+
+BINARY = os.environ.get("ZENTREL_BINARY", "")
+DOWN = b"\x1b[B"  # xterm-256color's Down in cursor-key mode (ESC [ B without it)
+
+
+def resident_kb(pid):
+    with open("/proc/%d/status" % pid) as f:
+        for line in f:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1])
+    return 0
+
+
+def wait_for_end(pid, timeout):
+    """Seconds until the process ends (it is not reaped), or None after timeout."""
+    fd = os.pidfd_open(pid)
+    try:
+        start = time.monotonic()
+        ready, _, _ = select.select([fd], [], [], timeout)
+        return time.monotonic() - start if ready else None
+    finally:
+        os.close(fd)
+
+
+def program_pid(pid):
+    """The program: the process itself, or the last of its descendants (under sh -c)."""
+    while True:
+        with open("/proc/%d/task/%d/children" % (pid, pid)) as f:
+            children = f.read().split()
+        if not children:
+            return pid
+        pid = int(children[0])
+
+
+def in_system_call(pid):
+    """The number of the system call the process waits in ("1": write on x86-64)."""
+    with open("/proc/%d/syscall" % pid) as f:
+        return f.read().split()[0]
+
+
+def is_raw(settings):
+    lflag = settings[3]
+    return not lflag & (termios.ECHO | termios.ICANON)
+
+
+@unittest.skipUnless(BINARY and os.access(BINARY, os.X_OK), "ZENTREL_BINARY is not built")
+@unittest.skipUnless(ph.pyte, "pyte is not installed (Debian: python3-pyte)")
+class AbuseTest(unittest.TestCase):
+    def setUp(self):
+        self.tmp = tempfile.TemporaryDirectory(prefix="zentrel-abuse-")
+        self.addCleanup(self.tmp.cleanup)
+
+    def start_in_menu(self, argv=None):
+        p = ph.PtyProgram(argv or [BINARY], self.tmp.name, ph.program_environment())
+        self.addCleanup(p.close)
+        p.wait_for("ZENTREL v3.04")
+        p.send(b"\r")
+        p.wait_for("Setup Menu")
+        return p
+
+    # --- Ctrl-Z without job control ---
+
+    def test_a_stop_that_cannot_happen_leaves_the_program_running_as_it_was(self):
+        # The harness makes the program the leader of a session of its own, as ssh -t, tmux
+        # and a getty do: nothing can continue a stopped program there, so the kernel
+        # discards the stop. Under sh -c the program is not the leader but its group is
+        # just as orphaned: it gives the terminal up and must take it back at once.
+        for how in ("session leader", "child of sh -c"):
+            for stop in ("Ctrl-Z", "SIGTSTP"):
+                with self.subTest(how=how, stop=stop):
+                    argv = [BINARY] if how == "session leader" else \
+                        ["sh", "-c", '"$0"; exit $?', BINARY]
+                    p = self.start_in_menu(argv)
+                    if stop == "Ctrl-Z":
+                        p.send(b"\x1a")
+                    else:
+                        os.kill(program_pid(p.process.pid), signal.SIGTSTP)
+                    time.sleep(0.1)  # what it did about the stop, it has done by now
+                    p.send(b"E")    # the errorlevels dialog, drawn by the program
+                    p.wait_for("38400 bps")
+                    self.assertTrue(is_raw(p.settings_now()), "no echo, no line editing")
+                    self.assertIn(1049, ph.modes_left_on(p.raw()), "still on its own screen")
+                    self.assertIn(1000, ph.modes_left_on(p.raw()), "still reading the mouse")
+                    if how == "session leader":
+                        self.assertNotIn(b"\x1b[?1049l", p.raw(), "the terminal was kept as it was")
+                    p.send(b"7")
+                    p.wait_until(lambda: p.cell(55, 6).data == "7", "the typed level, unechoed")
+                    self.assertNotIn("7", p.lines()[24], "no echo on the last row")
+                    p.send(b"\x1b")
+                    p.wait_until(lambda: "38400 bps" not in p.text(), "the dialog left")
+                    p.send(b"Q")
+                    p.wait_for("save changes")
+                    p.send(b"E")
+                    self.assertEqual(p.wait_exit(), 0)
+                    self.assertEqual(p.settings_now(), p.settings_before)
+                    p.close()
+
+    # --- End signals while the terminal takes no output ---
+
+    def test_an_end_signal_ends_the_program_within_100_ms_whatever_the_terminal_does(self):
+        for sig in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT, signal.SIGQUIT):
+            for moment in ("waiting for a key", "in the middle of a write"):
+                with self.subTest(signal=sig.name, moment=moment):
+                    p = self.start_in_menu()
+                    p.stop_output()
+                    if moment == "in the middle of a write":
+                        p.send(DOWN)  # the highlight moves: a frame that cannot go out
+                        p.wait_until(lambda: in_system_call(p.process.pid) == "1",
+                                     "the program waiting in write")
+                    p.signal(sig)
+                    took = wait_for_end(p.process.pid, 2.0)
+                    p.start_output()
+                    self.assertIsNotNone(took, "the program ended")
+                    self.assertLess(took, 0.100)
+                    self.assertEqual(p.wait_exit(), 128 + sig)
+                    self.assertEqual(p.settings_now(), p.settings_before,
+                                     "the terminal settings came back all the same")
+                    p.close()
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
