@@ -149,6 +149,25 @@ TermString1 ProbeRep() {
   return Csi1("b");
 }
 
+// Longer than any terminal name terminfo has (its own limit is 512).
+constexpr std::size_t kMaxTerminalName = 256;
+
+// The terminal name as a message may show it: characters that a terminal would act on
+// shown as '?'.
+std::string Shown(const std::string& name) {
+  std::string out = name;
+  for (char& ch : out) {
+    const auto b = static_cast<unsigned char>(ch);
+    if (b < 0x20 || b == 0x7F) ch = '?';
+  }
+  return out;
+}
+
+std::string HardCopyMessage(const std::string& name) {
+  return "The terminal '" + Shown(name) +
+         "' is a hard-copy terminal: it prints on paper and cannot move the cursor.";
+}
+
 }  // namespace
 
 char TerminalCaps::AcsChar(char letter) const {
@@ -270,17 +289,29 @@ bool LoadTerminalCaps(const char* term, int fd, bool utf8, TerminalCaps& caps, s
     error = "The terminal type is not set (TERM).";
     return false;
   }
+  if (name.size() > kMaxTerminalName) {
+    error = "The terminal type in TERM is " + std::to_string(name.size()) +
+            " characters long; no terminal has a name that long.";
+    return false;
+  }
   int status = 0;
   if (setupterm(name.c_str(), fd, &status) != OK) {
-    error = status == -1 ? "The terminfo database cannot be found."
-                         : "The terminal type '" + name + "' is not known.";
+    // 1: the entry is there but describes a printing terminal; 0: there is no entry of
+    // that name (or only a generic one); -1: no terminfo database at all.
+    if (status == 1)
+      error = HardCopyMessage(name);
+    else if (status == 0)
+      error = "The terminal type '" + Shown(name) + "' is not known.";
+    else
+      error = "The terminfo database cannot be found.";
     return false;
   }
   TerminalCaps c;
   c.name = name;
   c.utf8 = utf8;
   c.cup = GetString2("cup");
-  bool usable = c.cup && !GetFlag("hc");
+  const bool paper = GetFlag("hc");
+  bool usable = c.cup && !paper;
   if (usable) {
     int colours = tigetnum(const_cast<char*>("colors"));
     c.cuf = GetString1("cuf");
@@ -319,8 +350,9 @@ bool LoadTerminalCaps(const char* term, int fd, bool utf8, TerminalCaps& caps, s
     c.rmacs = GetString("rmacs");
     c.enacs = GetString("enacs");
     c.acsc = GetString("acsc");
-    c.civis = GetString("civis");
     c.cnorm = GetString("cnorm");
+    // A cursor is never hidden when nothing can show it again.
+    if (!c.cnorm.empty()) c.civis = GetString("civis");
     if (TermString1 ss = GetString1("Ss")) {
       c.cursor_block = ss(2);
       c.cursor_underline = ss(4);
@@ -333,7 +365,7 @@ bool LoadTerminalCaps(const char* term, int fd, bool utf8, TerminalCaps& caps, s
   // The strings are copied (or kept for tiparm): the terminfo entry is no longer needed.
   del_curterm(cur_term);
   if (!usable) {
-    error = "The terminal '" + name + "' cannot move the cursor.";
+    error = paper ? HardCopyMessage(name) : "The terminal '" + Shown(name) + "' cannot move the cursor.";
     return false;
   }
   if (c.cr.empty()) c.cr = "\r";

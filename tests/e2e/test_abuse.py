@@ -4,7 +4,9 @@ of input after a mouse press. It stays usable, ends when told, and its memory st
 
 import os
 import select
+import shutil
 import signal
+import subprocess
 import sys
 import tempfile
 import termios
@@ -97,7 +99,7 @@ class AbuseTest(unittest.TestCase):
                     self.assertIn(1049, ph.modes_left_on(p.raw()), "still on its own screen")
                     self.assertIn(1000, ph.modes_left_on(p.raw()), "still reading the mouse")
                     if how == "session leader":
-                        self.assertNotIn(b"\x1b[?1049l", p.raw(), "the terminal was kept as it was")
+                        self.assertFalse(b"\x1b[?1049l" in p.raw(), "the terminal was kept as it was")
                     p.send(b"7")
                     p.wait_until(lambda: p.cell(55, 6).data == "7", "the typed level, unechoed")
                     self.assertNotIn("7", p.lines()[24], "no echo on the last row")
@@ -131,6 +133,51 @@ class AbuseTest(unittest.TestCase):
                     self.assertEqual(p.settings_now(), p.settings_before,
                                      "the terminal settings came back all the same")
                     p.close()
+
+    # --- Terminal types it cannot use, or must use with care ---
+
+    def compiled_odd_terminals(self):
+        """A terminfo directory with the entries of odd_terminals.ti."""
+        source = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "platform",
+                              "terminal", "odd_terminals.ti")
+        directory = os.path.join(self.tmp.name, "terminfo")
+        if not shutil.which("tic"):
+            self.skipTest("no tic")
+        subprocess.run(["tic", "-o", directory, source], check=True, stderr=subprocess.DEVNULL)
+        return directory
+
+    def test_a_terminal_type_it_cannot_use_is_named_for_what_is_wrong(self):
+        terminfo = self.compiled_odd_terminals()
+        cases = [
+            ("x" * 10000, "zentrel-setup: The terminal type in TERM is 10000 characters long; "
+                          "no terminal has a name that long."),
+            ("zentrel-paper", "zentrel-setup: The terminal 'zentrel-paper' is a hard-copy "
+                              "terminal: it prints on paper and cannot move the cursor."),
+        ]
+        for term, message in cases:
+            with self.subTest(term=term[:20]):
+                env = ph.program_environment(term=term, extra={"TERMINFO": terminfo})
+                p = ph.PtyProgram([BINARY], self.tmp.name, env, screen=False)
+                self.addCleanup(p.close)
+                self.assertEqual(p.wait_exit(), 3)
+                self.assertEqual(p.raw().decode(), message + "\r\n")
+                self.assertEqual(p.settings_now(), p.settings_before)
+                p.close()
+
+    def test_a_cursor_that_cannot_be_shown_again_is_never_hidden(self):
+        env = ph.program_environment(term="zentrel-no-cnorm",
+                                     extra={"TERMINFO": self.compiled_odd_terminals()})
+        p = ph.PtyProgram([BINARY], self.tmp.name, env)
+        self.addCleanup(p.close)
+        p.wait_for("ZENTREL v3.04")
+        p.send(b"\r")
+        p.wait_for("Setup Menu")  # the menu hides the cursor where it can
+        p.send(b"Q")
+        p.wait_for("save changes")
+        p.send(b"E")
+        self.assertEqual(p.wait_exit(), 0)
+        self.assertFalse(b"\x1b[?25l" in p.raw(), "the cursor was hidden")
+        self.assertTrue(p.cursor()[2], "the cursor is visible")
 
 
 if __name__ == "__main__":

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -93,6 +96,65 @@ TEST(LoadTerminalCaps, RefusesUnknownTerminalsAndThoseThatCannotAddressTheCursor
   TerminalCaps caps;
   std::string error;
   EXPECT_FALSE(LoadTerminalCaps(nullptr, -1, true, caps, error));
+}
+
+TEST(LoadTerminalCaps, ATerminalTypeTooLongForANameIsSaidToBeThat) {
+  TerminalCaps caps;
+  std::string error;
+  EXPECT_FALSE(LoadTerminalCaps(std::string(10000, 'x').c_str(), -1, true, caps, error));
+  EXPECT_EQ(error, "The terminal type in TERM is 10000 characters long; no terminal has a name that long.");
+  // A name a terminal would act on is not sent to it as it is.
+  EXPECT_FALSE(LoadTerminalCaps("no\x1b]2;such\x07", -1, true, caps, error));
+  EXPECT_EQ(error, "The terminal type 'no?]2;such?' is not known.");
+}
+
+// The entries of odd_terminals.ti, compiled with tic into a terminfo directory of their own
+// for the time of a test.
+class OddTerminals : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* source = std::getenv("ZENTREL_SOURCE_DIR");
+    if (source == nullptr) GTEST_SKIP() << "ZENTREL_SOURCE_DIR is not set";
+    char dir[] = "/tmp/zentrel-terminfo-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    dir_ = dir;
+    const std::string command = "tic -o " + dir_ + " " + source +
+                                "/tests/platform/terminal/odd_terminals.ti 2>/dev/null";
+    if (std::system(command.c_str()) != 0) GTEST_SKIP() << "tic cannot compile the entries";
+    if (const char* old = std::getenv("TERMINFO")) old_ = old;
+    setenv("TERMINFO", dir_.c_str(), 1);
+  }
+  void TearDown() override {
+    if (old_)
+      setenv("TERMINFO", old_->c_str(), 1);
+    else
+      unsetenv("TERMINFO");
+    if (!dir_.empty()) std::filesystem::remove_all(dir_);
+  }
+
+  std::string dir_;
+  std::optional<std::string> old_;
+};
+
+TEST_F(OddTerminals, AHardCopyTerminalIsSaidToBeOne) {
+  TerminalCaps caps;
+  std::string error;
+  EXPECT_FALSE(LoadTerminalCaps("zentrel-paper", -1, true, caps, error));
+  EXPECT_EQ(error,
+            "The terminal 'zentrel-paper' is a hard-copy terminal: it prints on paper and cannot "
+            "move the cursor.");
+}
+
+TEST_F(OddTerminals, ACursorThatCannotBeShownAgainIsNeverHidden) {
+  const TerminalCaps caps = Load("zentrel-no-cnorm");
+  EXPECT_EQ(caps.cnorm, "");
+  EXPECT_EQ(caps.civis, "") << "hiding it would leave the shell without a cursor";
+  OutputWriter writer(caps);
+  std::vector<Cell> cells(80 * 25, Cell{'x', 0x07});
+  CursorState hidden;
+  hidden.start = 0x20;
+  const std::string bytes = writer.Frame(cells.data(), 80, 25, hidden);
+  EXPECT_EQ(bytes.find("\x1b[?25l"), std::string::npos) << Escaped(bytes);
 }
 
 // The presets of the tests write the same bytes as the installed entries they stand for.
