@@ -9,7 +9,15 @@ namespace zentrel {
 
 namespace {
 Platform* g_platform = nullptr;
+// The keyboard buffer: room for a line of typing pasted at once. A held key's repeats take
+// at most the PC keyboard's 15 places, so a key that beeps does not go on beeping for long
+// after it is let go.
 constexpr std::size_t kKeyBufferSize = 64;
+constexpr std::size_t kRepeatsKept = 15;
+// What one look at the input takes at most: about one read of the terminal. More that
+// keeps coming waits for the next look, so a stream that does not stop cannot hold up
+// the program.
+constexpr int kLookEvents = 4096;
 }  // namespace
 
 Platform& Sys() { return *g_platform; }
@@ -140,7 +148,14 @@ int Platform::ConsoleWrite(std::string_view text) {
 
 void Platform::Apply(const InputEvent& event) {
   if (event.kind == InputEvent::Kind::kKey) {
-    if (keys_.size() < kKeyBufferSize) keys_.push_back(event.key);
+    const bool repeat = !keys_.empty() && keys_.back() == event.key;
+    const std::size_t run = repeat ? std::min(repeat_run_, keys_.size()) + 1 : 1;
+    if (keys_.size() >= kKeyBufferSize || run > kRepeatsKept) {
+      ++dropped_keys_;  // as a keyboard whose buffer is full
+      return;
+    }
+    keys_.push_back(event.key);
+    repeat_run_ = run;
     return;
   }
   const MouseReport& m = event.mouse;
@@ -165,20 +180,13 @@ void Platform::Apply(const InputEvent& event) {
 }
 
 void Platform::Pump(uint64_t deadline_ms, bool stop_after_press) {
-  for (;;) {
+  for (int taken = 0; taken < kLookEvents; ++taken) {
     InputEvent event;
-    if (!held_back_.empty()) {
-      event = held_back_.front();
-      held_back_.pop_front();
-    } else if (!host_.WaitInput(deadline_ms, event)) {
-      return;
-    }
+    if (!host_.WaitInput(deadline_ms, event)) return;
     const uint8_t before = mouse_buttons_;
     Apply(event);
     if (stop_after_press && event.kind == InputEvent::Kind::kMouse && (mouse_buttons_ & ~before) != 0) {
-      // Keep whatever else has already arrived for the next look.
-      InputEvent rest;
-      while (host_.WaitInput(0, rest)) held_back_.push_back(rest);
+      // What came after the press stays with the host for the next look.
       press_unseen_ = true;
       return;
     }

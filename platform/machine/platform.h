@@ -94,6 +94,9 @@ class Platform {
   uint8_t ReadKey();
   // Shift state of the keystroke read last.
   uint8_t ShiftState() const { return shift_state_; }
+  // Keystrokes that found the keyboard buffer full and were dropped, whole, as a PC
+  // keyboard drops them: never part of a key, so never a wrong key.
+  uint64_t DroppedKeys() const { return dropped_keys_; }
 
   // --- Timer and speaker -----------------------------------------------------------
   // Ticks since local midnight at 18.2 per second; the count starts again at midnight.
@@ -146,8 +149,9 @@ class Platform {
   };
 
   void Apply(const InputEvent& event);
-  // Takes what has arrived until deadline_ms; with stop_after_press, the events behind a
-  // button press wait, so that a press and its release never fall into one look.
+  // Takes what has arrived until deadline_ms, at most one look's worth; with
+  // stop_after_press, the events behind a button press wait, so that a press and its
+  // release never fall into one look.
   void Pump(uint64_t deadline_ms, bool stop_after_press);
   bool ButtonHeld() const { return mouse_buttons_ != 0; }
   void ConsolePut(uint8_t ch);
@@ -165,10 +169,11 @@ class Platform {
   std::string console_text_;
 
   std::deque<KeyStroke> keys_;
+  std::size_t repeat_run_ = 0;  // how many of the same keystroke end the buffer
+  uint64_t dropped_keys_ = 0;
   bool scan_pending_ = false;
   uint8_t pending_scan_ = 0;
   uint8_t shift_state_ = 0;
-  std::deque<InputEvent> held_back_;
   bool yielded_ = true;
   bool press_unseen_ = false;
 

@@ -156,29 +156,24 @@ DisplayProfile TerminalHost::Profile() {
   return caps_.colours > 0 ? DisplayProfile::VgaColour() : DisplayProfile::VgaMono();
 }
 
-void TerminalHost::Decode(uint64_t now_ms) {
+bool TerminalHost::NextEvent(uint64_t now_ms, InputEvent& event) {
   for (;;) {
-    InputEvent event;
     const InputDecoder::Result result = decoder_.Next(now_ms, event);
-    if (result == InputDecoder::Result::kEvent)
-      events_.push_back(event);
-    else if (result != InputDecoder::Result::kRejected)
-      return;
+    if (result == InputDecoder::Result::kEvent) return true;
+    if (result != InputDecoder::Result::kRejected) return false;
   }
 }
 
 bool TerminalHost::WaitInput(uint64_t deadline_ms, InputEvent& event) {
   for (;;) {
-    if (!events_.empty()) {
-      event = events_.front();
-      events_.pop_front();
-      return true;
-    }
-    const uint64_t now = system_.NowMs();
-    Decode(now);
-    if (!events_.empty()) continue;
+    // What has been read comes first. The terminal is read again only when that is used
+    // up, so what the program has not taken yet is at most one read and an unfinished
+    // sequence; the rest waits in the terminal. An unfinished sequence is given up by the
+    // clock only once the terminal was seen to have nothing more at the end of its time.
+    if (NextEvent(looked_ms_, event)) return true;
 
     // Sleep until input, a signal, the caller's deadline or the end of a lone Esc.
+    const uint64_t now = system_.NowMs();
     const uint64_t wake_at = std::min(deadline_ms, decoder_.Deadline());
     int timeout = -1;
     if (wake_at != kNoDeadline)
@@ -190,13 +185,14 @@ bool TerminalHost::WaitInput(uint64_t deadline_ms, InputEvent& event) {
       if (errno == EINTR || errno == EAGAIN) continue;
       TerminalLost();
     }
+    const bool tty_ready = ready > 0 && fds[0].revents != 0;
+    if (!tty_ready) looked_ms_ = system_.NowMs();
     if (ready > 0) {
-      TakeInput(fds[0].revents != 0, count == 2 && fds[1].revents != 0);
+      TakeInput(tty_ready, count == 2 && fds[1].revents != 0);
       continue;
     }
-    const uint64_t after = system_.NowMs();
-    Decode(after);
-    if (events_.empty() && after >= deadline_ms) return false;
+    if (NextEvent(looked_ms_, event)) return true;
+    if (looked_ms_ >= deadline_ms) return false;
   }
 }
 
@@ -210,7 +206,13 @@ void TerminalHost::TakeInput(bool tty_ready, bool wake_ready) {
   uint8_t bytes[kReadSize];
   const long n = system_.Read(in_fd_, bytes, sizeof bytes);
   if (n > 0) {
-    decoder_.Push(bytes, static_cast<std::size_t>(n), system_.NowMs());
+    const uint64_t now = system_.NowMs();
+    // A read that filled the buffer may have left more in the terminal: what the next read
+    // takes was there then already (a key sequence cut by the end of the buffer stays one).
+    decoder_.Push(bytes, static_cast<std::size_t>(n), last_read_full_ ? last_read_ms_ : now);
+    last_read_full_ = static_cast<std::size_t>(n) == sizeof bytes;
+    last_read_ms_ = now;
+    if (!last_read_full_) looked_ms_ = now;
   } else if (n == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)) {
     // End of input or an error: the terminal has gone (hung up, window closed).
     TerminalLost();

@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -63,9 +62,10 @@ class TerminalHost final : public Host {
  private:
   TerminalHost(const Options& options, TerminalCaps caps, int rows, int columns, int term_rows);
 
-  // Takes what the tty and the wake pipe have ready and feeds the tty bytes to the decoder.
+  // Takes what the wake pipe has and one read of what the tty has, for the decoder.
   void TakeInput(bool tty_ready, bool wake_ready);
-  void Decode(uint64_t now_ms);
+  // The next event of what has been read, sequences ending by the clock at now_ms.
+  bool NextEvent(uint64_t now_ms, InputEvent& event);
   void OnResize();
   void Show();
   [[noreturn]] void TerminalLost();
@@ -81,7 +81,11 @@ class TerminalHost final : public Host {
   int term_columns_;
   int term_rows_;
   bool mouse_;
-  std::deque<InputEvent> events_;
+  // When the tty was last seen to have nothing more to read.
+  uint64_t looked_ms_ = 0;
+  // The time of the last read, and whether it filled the buffer.
+  uint64_t last_read_ms_ = 0;
+  bool last_read_full_ = false;
   // The last frame the program presented, kept to repaint after a resize or a stop.
   std::vector<Cell> cells_;
   int columns_ = 80;

@@ -166,6 +166,27 @@ TEST_F(SetupProgramTest, TheMenuCloseSquareActsLikeEsc) {
   EXPECT_FALSE(m.files.Exists("ZENTREL.CFG"));
 }
 
+TEST_F(SetupProgramTest, AHeldKeyThatBeepsStopsBeepingSoonAfterItIsLetGo) {
+  // F1 beeps in the main menu, 100 ms a time; held, it repeats 30 times a second for 3 s.
+  m.Key(kKeyEnter);  // credit box
+  m.gap_ms = 33;
+  for (int i = 0; i < 90; ++i) m.Key(kKeyF1);
+  const uint64_t let_go = m.at_ms;
+  m.gap_ms = 200;
+  m.Wait(5000);
+  m.Key('Q');
+  m.Key('E');
+  EXPECT_EQ(Run(), 0);
+  int after = 0;
+  for (const auto& tone : m.host.Tones())
+    if (tone.hz > 0 && tone.at_ms >= let_go) ++after;
+  // The keyboard buffer keeps 15 of a held key's repeats, as the PC's does: the beeps end
+  // within about 1.5 s instead of going on for as long as the key was held.
+  EXPECT_GE(after, 10);
+  EXPECT_LE(after, 16);
+  EXPECT_GT(m.platform.DroppedKeys(), 0u);
+}
+
 TEST_F(SetupProgramTest, ASaveThatFailsReportsTheErrorAndEndsWithItsNumber) {
   m.files.FailNext(MemoryFileSystem::Op::kWrite, 28);
   m.Key(kKeyEnter);

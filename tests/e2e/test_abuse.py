@@ -10,6 +10,7 @@ import subprocess
 import sys
 import tempfile
 import termios
+import threading
 import time
 import unittest
 
@@ -133,6 +134,57 @@ class AbuseTest(unittest.TestCase):
                     self.assertEqual(p.settings_now(), p.settings_before,
                                      "the terminal settings came back all the same")
                     p.close()
+
+    # --- A stream of input after a press ---
+
+    def test_a_stream_after_a_press_keeps_memory_small_and_the_program_responsive(self):
+        # A press on a menu item, and in the same write a stream that does not pause: Down
+        # keys, or motion reports that move the pointer between two items. The program
+        # keeps no more of it than its buffers hold, follows the pointer all the while, and
+        # once the stream ends it answers within 100 ms.
+        seconds = float(os.environ.get("ZENTREL_STREAM_SECONDS", "2"))
+        streams = {"Down keys": DOWN * 20000,
+                   "motion reports": b"".join(b"\x1b[<32;32;%dM" % (12 + i % 2) for i in range(1, 5001))}
+        for name, chunk in streams.items():
+            with self.subTest(stream=name):
+                p = self.start_in_menu()
+                pid = p.process.pid
+                highlighted = set()  # the menu rows seen highlighted during the stream
+                samples = []         # (seconds into the stream, resident KB)
+                stop = threading.Event()
+                start = time.monotonic()
+
+                def watch():
+                    while not stop.is_set():
+                        samples.append((time.monotonic() - start, resident_kb(pid)))
+                        highlighted.update(row for row in (12, 13) if p.cell(32, row).bg == "red")
+                        stop.wait(0.05)
+
+                watcher = threading.Thread(target=watch)
+                watcher.start()
+                os.write(p.master, b"\x1b[<0;32;12M" + chunk)  # the press on Directories
+                while time.monotonic() - start < seconds:
+                    os.write(p.master, chunk)
+                stop.set()
+                watcher.join()
+                ended = time.monotonic()
+                p.send(b"\x1b[<32;32;13M")  # onto Errorlevels, the button still held
+                p.wait_until(lambda: p.cell(32, 13).bg == "red", "the highlight on Errorlevels")
+                answered = time.monotonic() - ended
+                p.send(b"\x1b[<0;32;13m")
+                p.wait_for("38400 bps")  # released on Errorlevels: its dialog
+                peak = max(kb for _, kb in samples)
+                early = max(kb for at, kb in samples if at < seconds / 4)
+                late = max(kb for at, kb in samples if at >= seconds * 3 / 4)
+                sys.stderr.write("\n  %s: %.0f KB resident at most (%.0f KB in the first quarter), "
+                                 "answered %.0f ms after the stream\n"
+                                 % (name, peak, early, answered * 1000))
+                self.assertLess(peak, 5 * 1024, "resident size under 5 MB")
+                self.assertLess(late - early, 256, "no growth with the length of the stream")
+                self.assertLess(answered, 0.100)
+                if name == "motion reports":
+                    self.assertEqual(highlighted, {12, 13}, "the menu followed the pointer")
+                p.close()
 
     # --- Terminal types it cannot use, or must use with care ---
 

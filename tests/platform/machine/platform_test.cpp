@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "support/scripted_machine.h"
 
 namespace zentrel {
@@ -34,6 +36,42 @@ TEST(PlatformKeyboard, RunningOutOfScriptIsAClearFailure) {
   EXPECT_THROW(m.platform.KeyPressed(), ScriptExhausted);
 }
 
+TEST(PlatformKeyboard, AFullBufferDropsWholeKeysAndCountsThem) {
+  ScriptedMachine m;
+  // 200 keystrokes at once, no two alike in a row: the buffer keeps the first 64.
+  std::string sent;
+  for (int i = 0; i < 200; ++i) sent.push_back(static_cast<char>('A' + i % 26));
+  for (char c : sent) m.host.KeyAt(1000, KeyStroke{static_cast<uint8_t>(c), 0, 0});
+  m.host.KeyAt(3000, KeyStroke{0, 72, 0});  // Up, once there is room again
+  ASSERT_TRUE(m.platform.KeyPressed());
+  std::string read;
+  for (int i = 0; i < 64; ++i) read.push_back(static_cast<char>(m.platform.ReadKey()));
+  EXPECT_EQ(read, sent.substr(0, 64));
+  EXPECT_EQ(m.platform.DroppedKeys(), 136u);
+  EXPECT_EQ(m.platform.ReadKey(), 0);
+  EXPECT_EQ(m.platform.ReadKey(), 72) << "the next key comes whole, never as a part of one";
+}
+
+TEST(PlatformKeyboard, AHeldKeyTakesFifteenPlacesOfTheBuffer) {
+  ScriptedMachine m;
+  for (int i = 0; i < 40; ++i) m.host.KeyAt(1000, KeyStroke{'x', 0, 0});
+  m.host.KeyAt(1000, KeyStroke{'y', 0, 0});
+  for (int i = 0; i < 3; ++i) m.host.KeyAt(1000, KeyStroke{'x', 0, 0});
+  ASSERT_TRUE(m.platform.KeyPressed());
+  std::string read;
+  while (read.size() < 19) read.push_back(static_cast<char>(m.platform.ReadKey()));
+  EXPECT_EQ(read, std::string(15, 'x') + "yxxx");
+  EXPECT_EQ(m.platform.DroppedKeys(), 25u);
+}
+
+TEST(PlatformKeyboard, OneLookEndsBeforeAStreamThatGoesOnDoes) {
+  ScriptedMachine m;
+  for (int i = 0; i < 20000; ++i) m.host.KeyAt(1000, KeyStroke{static_cast<uint8_t>('a' + i % 2), 0, 0});
+  ASSERT_TRUE(m.platform.KeyPressed());
+  EXPECT_FALSE(m.host.ScriptEmpty()) << "the look took only a part of the stream";
+  EXPECT_EQ(m.platform.ReadKey(), 'a');
+}
+
 TEST(PlatformTimer, TicksCountFromMidnightAndWrap) {
   ScriptedMachine m;
   m.host.SetStartTimeOfDay(24u * 3600u * 1000u - 100u);
@@ -61,6 +99,26 @@ TEST(PlatformMouse, PressAndReleaseInOneLookAreSeenOneAfterTheOther) {
   m.platform.Delay(100);
   EXPECT_EQ(m.platform.MouseReleaseInfo(0, x, y), 1);
   EXPECT_EQ(m.platform.MouseReleaseInfo(0, x, y), 0);
+}
+
+TEST(PlatformMouse, WhatComesAfterAPressWaitsWithTheHost) {
+  ScriptedMachine m;
+  int buttons = 0;
+  ASSERT_TRUE(m.platform.MouseReset(buttons));
+  m.host.MouseAt(100, kLeftButton, 10, 5);
+  for (int i = 0; i < 5000; ++i) m.host.KeyAt(100, KeyStroke{0, 80, 0});  // Down
+  m.host.MouseAt(100, 0, 10, 5);
+  EXPECT_FALSE(m.platform.KeyPressed());  // woke for the press, and took nothing after it
+  EXPECT_FALSE(m.host.ScriptEmpty());
+  uint8_t state = 0;
+  int x = 0, y = 0;
+  m.platform.MouseGetState(state, x, y);
+  EXPECT_EQ(state, kLeftButton);
+  m.platform.Delay(100);  // the rest arrives: the release is never lost among the keys
+  m.platform.MouseGetState(state, x, y);
+  EXPECT_EQ(state, 0);
+  EXPECT_EQ(m.platform.MouseReleaseInfo(0, x, y), 1);
+  EXPECT_EQ(m.platform.DroppedKeys(), 5000u - 15u);
 }
 
 TEST(PlatformMemory, BlocksCountAgainstFreeMemory) {

@@ -46,6 +46,12 @@ class FakeTerminal final : public SystemCalls {
   void Signal(int sig) { wake.push_back(static_cast<char>(sig)); }
 
   // --- What the host did ---
+  // The bytes of input that the host has not read yet.
+  std::size_t Unread() const {
+    std::size_t n = 0;
+    for (const Chunk& c : input) n += c.bytes.size();
+    return n;
+  }
   std::string Output() const {
     std::string all;
     for (const std::string& w : writes) all += w;
@@ -392,6 +398,28 @@ TEST_F(TerminalHostTest, AnEscSequenceSplitAcrossReadsIsOneKey) {
   EXPECT_EQ(event.key.ch, 0);
   EXPECT_EQ(event.key.scan, 72);  // Up
   EXPECT_EQ(fake.now, 2010u);
+}
+
+TEST_F(TerminalHostTest, WhatIsNotTakenYetStaysInTheTerminal) {
+  // A megabyte at once: the host reads no more than one buffer ahead of what it delivers.
+  auto host = OpenWithInputAt(1000, std::string(1 << 20, 'a'));
+  for (int i = 0; i < 10000; ++i) {
+    ASSERT_TRUE(host->WaitInput(0, event));
+    ASSERT_EQ(event.key.ch, 'a');
+    ASSERT_LE((1u << 20) - fake.Unread(), static_cast<std::size_t>(i + 1 + 4096));
+  }
+}
+
+TEST_F(TerminalHostTest, AKeySequenceCutByTheEndOfAFullReadStaysOneKeyWhenTakenLate) {
+  // The buffer of one read ends just after the Esc of Down; the program comes back for
+  // the rest only 200 ms later.
+  auto host = OpenWithInputAt(1000, std::string(4095, 'a') + "\x1b[Bz");
+  for (int i = 0; i < 4095; ++i) ASSERT_TRUE(host->WaitInput(0, event));
+  fake.now += 200;
+  ASSERT_TRUE(host->WaitInput(0, event));
+  EXPECT_EQ(event.key, (KeyStroke{0, 80, 0})) << "Down, not Esc [ B";
+  ASSERT_TRUE(host->WaitInput(0, event));
+  EXPECT_EQ(event.key.ch, 'z');
 }
 
 TEST_F(TerminalHostTest, MouseReportsQueueUpWithKeys) {
