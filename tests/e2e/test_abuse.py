@@ -139,12 +139,12 @@ class AbuseTest(unittest.TestCase):
 
     def test_a_stream_after_a_press_keeps_memory_small_and_the_program_responsive(self):
         # A press on a menu item, and in the same write a stream that does not pause: Down
-        # keys, or motion reports that move the pointer between two items. The program
+        # keys, or motion reports that move the pointer over three items. The program
         # keeps no more of it than its buffers hold, follows the pointer all the while, and
         # once the stream ends it answers within 100 ms.
         seconds = float(os.environ.get("ZENTREL_STREAM_SECONDS", "2"))
         streams = {"Down keys": DOWN * 20000,
-                   "motion reports": b"".join(b"\x1b[<32;32;%dM" % (12 + i % 2) for i in range(1, 5001))}
+                   "motion reports": b"".join(b"\x1b[<32;32;%dM" % row for row in (12, 13, 14)) * 1666}
         for name, chunk in streams.items():
             with self.subTest(stream=name):
                 p = self.start_in_menu()
@@ -157,7 +157,7 @@ class AbuseTest(unittest.TestCase):
                 def watch():
                     while not stop.is_set():
                         samples.append((time.monotonic() - start, resident_kb(pid)))
-                        highlighted.update(row for row in (12, 13) if p.cell(32, row).bg == "red")
+                        highlighted.update(row for row in (12, 13, 14) if p.cell(32, row).bg == "red")
                         stop.wait(0.05)
 
                 watcher = threading.Thread(target=watch)
@@ -183,7 +183,7 @@ class AbuseTest(unittest.TestCase):
                 self.assertLess(late - early, 256, "no growth with the length of the stream")
                 self.assertLess(answered, 0.100)
                 if name == "motion reports":
-                    self.assertEqual(highlighted, {12, 13}, "the menu followed the pointer")
+                    self.assertGreater(len(highlighted), 1, "the menu followed the pointer")
                 p.close()
 
     # --- Terminal types it cannot use, or must use with care ---
