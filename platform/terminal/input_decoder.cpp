@@ -19,11 +19,15 @@ constexpr std::size_t kMaxParameters = 16;
 
 bool Between(uint8_t b, uint8_t lo, uint8_t hi) { return b >= lo && b <= hi; }
 
-// The time by which byte n of a sequence that began with `first` at t0 must arrive to be
-// part of it: the two bytes after an Esc in the Esc's time (a terminal writes ESC [ A at
-// once; typed, ESC and '[' are Alt-[), the rest in the sequence's.
-uint64_t ByteDeadline(uint64_t t0, std::size_t n, uint8_t first) {
-  return t0 + (n == 1 || (n == 2 && first == kEsc) ? kEscWaitMs : kSequenceWaitMs);
+// The time by which byte n of a sequence that began at t0 must arrive to be part of it:
+// after an Esc, its introducer ('[', 'O' ...; after ESC ESC, rxvt's Alt, the second Esc
+// and the introducer) and the byte after it in the Esc's time (a terminal writes ESC [ A
+// at once; typed, ESC and '[' are Alt-[); the rest in the sequence's.
+uint64_t ByteDeadline(const std::deque<InputDecoder::Byte>& bytes, std::size_t n) {
+  const uint8_t first = bytes[0].value;
+  const bool esc_time =
+      n == 1 || (first == kEsc && (n == 2 || (n == 3 && bytes[1].value == kEsc)));
+  return bytes[0].time + (esc_time ? kEscWaitMs : kSequenceWaitMs);
 }
 
 // A code page 437 code that can stand as a typed character: the codes below 32 and 127
@@ -158,7 +162,6 @@ InputDecoder::Step InputDecoder::Unfinished(const Window& w, uint64_t deadline,
   } else {
     s.kind = Step::Kind::kReject;
     s.length = w.n;
-    s.forced = true;
   }
   return s;
 }
@@ -173,18 +176,18 @@ InputDecoder::Step InputDecoder::Look(uint64_t now_ms) const {
     // An Esc, or a key spelling that starts with another control byte (^A @ ^M), takes
     // only the bytes that arrived in its time, however late it is read.
     while (w.n < bytes_.size() && w.n < kMaxSequence) {
-      if (bytes_[w.n].time >= ByteDeadline(w.t0, w.n, b0)) break;
+      if (bytes_[w.n].time >= ByteDeadline(bytes_, w.n)) break;
       ++w.n;
     }
   }
   if (b0 == kEsc) {
-    // A spelling added with AddKeyString wins over the built-in reading of the same bytes
-    // or of fewer; while the bytes could still grow into one, they wait for it.
+    // A spelling added with AddKeyString wins over the built-in reading; while the bytes
+    // could still grow into one, they wait for it.
     bool may_grow = false;
     const Step added = MatchKeyString(w, may_grow);
     s = LookAtEscape(w, now_ms);
     if (may_grow) {
-      const uint64_t d = ByteDeadline(w.t0, w.n, b0);
+      const uint64_t d = ByteDeadline(bytes_, w.n);
       if (!Expired(d, now_ms)) {
         const uint64_t wait = s.kind == Step::Kind::kWait ? std::max(s.deadline, d) : d;
         s = Step{};
@@ -193,19 +196,13 @@ InputDecoder::Step InputDecoder::Look(uint64_t now_ms) const {
         return s;
       }
     }
-    if (s.kind == Step::Kind::kWait) {
-      // The whole spelling is there and no longer one can follow: the terminal has sent
-      // its key, though the built-in tables would read more (the FreeBSD console's
-      // Ctrl-Shift-F6 is ESC [ [). Only a mouse report is waited for.
-      const bool mouse_report = mouse_reports_ && w.n >= 3 && w[1] == '[' && w[2] == 'M';
-      if (added.kind == Step::Kind::kKey && added.length == w.n && !mouse_report) return added;
-      return s;
-    }
-    // A longer built-in reading wins only when it means something (cons25's ESC [ [ and a
-    // letter typed at once: Ctrl-Shift-F6 and the letter, not one unknown sequence).
-    if (added.kind == Step::Kind::kKey &&
-        (s.forced || added.length >= s.length || s.kind == Step::Kind::kReject))
-      return added;
+    // A whole spelling that no longer one can follow is the terminal's key, though the
+    // built-in tables would read more (the FreeBSD console's Ctrl-Shift-F6 is ESC [ [,
+    // where the Linux console's F1 to F5 start). Only a mouse report is read as one, and
+    // so bytes that may still become one wait.
+    const bool mouse = s.kind == Step::Kind::kMouse ||
+                       (s.kind == Step::Kind::kWait && MayBecomeMouseReport(w));
+    if (added.kind == Step::Kind::kKey && !mouse) return added;
     return s;
   }
   if (control) {
@@ -213,7 +210,7 @@ InputDecoder::Step InputDecoder::Look(uint64_t now_ms) const {
     const Step added = MatchKeyString(w, may_grow);
     // As after an Esc: while the bytes could still grow into a spelling, they wait for it.
     if (may_grow) {
-      const uint64_t d = ByteDeadline(w.t0, w.n, b0);
+      const uint64_t d = ByteDeadline(bytes_, w.n);
       if (!Expired(d, now_ms)) {
         s.kind = Step::Kind::kWait;
         s.deadline = d;
@@ -229,6 +226,16 @@ InputDecoder::Step InputDecoder::Look(uint64_t now_ms) const {
     return s;
   }
   return LookAtCharacter(now_ms);
+}
+
+bool InputDecoder::MayBecomeMouseReport(const Window& w) const {
+  // ESC [ < (SGR), ESC [ M (X10, when reports are on), ESC [ 32;75;20 M (rxvt), each
+  // perhaps after one more Esc (rxvt's Alt).
+  const std::size_t p = w.n >= 2 && w[1] == kEsc ? 1 : 0;
+  if (w.n < p + 2 || w[p + 1] != '[') return w.n == p + 1;
+  if (w.n == p + 2) return true;
+  const uint8_t b = w[p + 2];
+  return b == '<' || (b == 'M' && mouse_reports_) || Between(b, '0', '9');
 }
 
 InputDecoder::Step InputDecoder::MatchKeyString(const Window& w, bool& may_grow) const {

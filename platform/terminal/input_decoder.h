@@ -60,11 +60,13 @@ class InputDecoder {
   // The mouse buttons held after the last report.
   uint8_t ButtonsHeld() const { return buttons_; }
 
- private:
+  // A byte from the terminal and the time it arrived.
   struct Byte {
     uint8_t value;
     uint64_t time;
   };
+
+ private:
   // What a mouse report does to the buttons held.
   struct MouseChange {
     enum class Op : uint8_t { kPress, kRelease, kReleaseAll, kMove } op = Op::kMove;
@@ -76,7 +78,6 @@ class InputDecoder {
     enum class Kind : uint8_t { kNothing, kWait, kKey, kMouse, kReject, kDrop };
     Kind kind = Kind::kNothing;
     std::size_t length = 0;  // bytes taken from the front
-    bool forced = false;     // an unfinished sequence given up when its time ran out
     uint64_t deadline = UINT64_MAX;
     KeyStroke key;
     MouseChange mouse;
@@ -100,6 +101,8 @@ class InputDecoder {
   // A spelling added with AddKeyString that the front of the queue starts with.
   // may_grow: the bytes so far also start a longer one.
   Step MatchKeyString(const Window& w, bool& may_grow) const;
+  // The bytes of the window start what may still become a mouse report.
+  bool MayBecomeMouseReport(const Window& w) const;
   bool Expired(uint64_t deadline, uint64_t now_ms) const;
   // ESC and (at p + 1) the introducer '[' or 'O' with nothing after it in the Esc's time:
   // still waiting, Alt with the introducer, or (after ESC ESC) the first Esc alone.

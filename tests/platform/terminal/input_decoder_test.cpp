@@ -507,10 +507,10 @@ TEST(InputDecoderKeyStrings, AWholeSpellingIsNotHeldForALongerBuiltInReading) {
   InputEvent e;
   ASSERT_EQ(d.Next(1000, e), Result::kEvent);
   EXPECT_EQ(e.key, (KeyStroke{0, 99, C}));
-  // With a letter typed at once after it: the key and the letter, not one unknown sequence.
+  // With a letter typed at once after it: the key and the letter, not one unknown sequence
+  // (nor the Linux console's F1: this terminal's key is ESC [ [).
   EXPECT_EQ(Decode("\x1b[[x", d), (std::vector<Out>{Ext(99, C), Key('x')}));
-  // A longer built-in reading that means a key still wins.
-  EXPECT_EQ(Decode("\x1b[[A", d), std::vector<Out>{Ext(59)});
+  EXPECT_EQ(Decode("\x1b[[A", d), (std::vector<Out>{Ext(99, C), Key('A')}));
 }
 
 // Split after any of its bytes, an added spelling waits in a copy of `base` for the rest and
