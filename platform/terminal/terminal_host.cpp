@@ -21,14 +21,6 @@ namespace {
 constexpr uint64_t kNoDeadline = std::numeric_limits<uint64_t>::max();
 constexpr std::size_t kReadSize = 4096;
 
-// Teaches the decoder the key strings of this terminal's terminfo entry (kept at the
-// end of the file, away from the capability macros of <term.h>).
-void AddTerminfoKeys(InputDecoder& decoder);
-
-bool StartsWith(std::string_view text, std::string_view prefix) {
-  return text.substr(0, prefix.size()) == prefix;
-}
-
 // The console text is code page 437; a UTF-8 terminal gets the glyphs in UTF-8.
 std::string ConsoleBytes(std::string_view text, bool utf8) {
   std::string out;
@@ -44,25 +36,53 @@ std::string ConsoleBytes(std::string_view text, bool utf8) {
   return out;
 }
 
-}  // namespace
-
-bool TerminalHost::HasMouse(const TerminalCaps& caps, std::string_view term) {
-  return caps.mouse || StartsWith(term, "xterm") || StartsWith(term, "screen") ||
-         StartsWith(term, "tmux") || StartsWith(term, "rxvt");
+// F1 to F12, with or without Shift, Ctrl and Alt.
+bool FunctionKey(const KeyStroke& key) {
+  return key.ch == 0 && ((key.scan >= 59 && key.scan <= 68) || (key.scan >= 84 && key.scan <= 113) ||
+                         (key.scan >= 133 && key.scan <= 140));
 }
 
-std::vector<TerminalMode> TerminalHost::ModesFor(const TerminalCaps& caps, std::string_view term) {
+// The entry's function keys are keys of the keypad in its application mode (vt100: F5 to
+// F10 are ESC O t to ESC O x), so that mode must be on for them.
+bool FunctionKeysOnTheKeypad(const TerminalCaps& caps) {
+  for (const KeyString& k : caps.keys) {
+    if (k.bytes.size() == 3 && k.bytes.compare(0, 2, "\x1bO") == 0 &&
+        Ss3KeypadChar(static_cast<uint8_t>(k.bytes[2])) != 0 && FunctionKey(k.key))
+      return true;
+  }
+  return false;
+}
+
+std::string Without(std::string text, std::string_view part) {
+  for (std::size_t at; (at = text.find(part)) != std::string::npos;) text.erase(at, part.size());
+  return text;
+}
+
+}  // namespace
+
+std::vector<TerminalMode> TerminalHost::ModesFor(const TerminalCaps& caps) {
   std::vector<TerminalMode> modes;
   // The alternate screen: the program draws on a screen of its own, and at the end the
   // shell's screen and scrollback come back as they were.
   if (!caps.smcup.empty() || !caps.rmcup.empty()) modes.push_back({caps.smcup, caps.rmcup});
-  // Keypad transmit: the cursor and function keys send the strings terminfo lists for them,
-  // the ones the decoder has learnt.
-  if (!caps.smkx.empty() || !caps.rmkx.empty()) modes.push_back({caps.smkx, caps.rmkx});
+  // Keypad transmit: the cursor and function keys send the strings the entry lists for
+  // them, the ones the decoder has learnt. The keypad's own application mode (ESC =) is
+  // left out: numeric, the keypad sends digits with NumLock on and cursor keys with NumLock
+  // off in every terminal (in application mode PuTTY sends ESC O w for its 7, and xterm's
+  // entry names that Home). It stays where the entry's F keys are keypad keys (vt100), and
+  // in rxvt, which sends digits with NumLock on there too and its cursor keys as ESC O w
+  // to ESC O y (the decoder reads them so), the centre key included.
+  std::string smkx = caps.smkx, rmkx = caps.rmkx;
+  const bool rxvt = caps.family.Rxvt() && caps.family.multiplexer == TerminalFamily::Multiplexer::kNone;
+  if (!FunctionKeysOnTheKeypad(caps) && !rxvt) {
+    smkx = Without(smkx, "\x1b=");
+    rmkx = Without(rmkx, "\x1b>");
+  }
+  if (!smkx.empty() || !rmkx.empty()) modes.push_back({smkx, rmkx});
   // xterm's metaSendsEscape: Alt with a key sends Esc and the key, which the decoder reads
   // as the PC's Alt keystrokes, instead of setting the 8th bit.
-  if (StartsWith(term, "xterm")) modes.push_back({"\x1b[?1036h", "\x1b[?1036l"});
-  if (HasMouse(caps, term)) {
+  if (caps.family.HasMetaSendsEscape()) modes.push_back({"\x1b[?1036h", "\x1b[?1036l"});
+  if (caps.mouse) {
     // Mouse button press and release reports: clicks on menus, buttons and close icons.
     modes.push_back({"\x1b[?1000h", "\x1b[?1000l"});
     // Motion reports while a button is held: dragging a window by its frame.
@@ -81,6 +101,7 @@ std::unique_ptr<TerminalHost> TerminalHost::Open(std::string& error_message, int
   std::setlocale(LC_CTYPE, "");
   Options options;
   options.term = std::getenv("TERM");
+  options.environment = TerminalEnvironment::OfProcess();
   const char* codeset = nl_langinfo(CODESET);
   options.utf8 = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
   options.catch_signals = true;
@@ -109,7 +130,7 @@ std::unique_ptr<TerminalHost> TerminalHost::Open(const Options& options, std::st
   }
   TerminalCaps caps;
   std::string caps_error;
-  if (!LoadTerminalCaps(options.term, options.out_fd, options.utf8, caps, caps_error)) {
+  if (!LoadTerminalCaps(options.term, options.environment, options.out_fd, options.utf8, caps, caps_error)) {
     error_message = "zentrel-setup: " + caps_error;
     return nullptr;
   }
@@ -124,7 +145,7 @@ std::unique_ptr<TerminalHost> TerminalHost::Open(const Options& options, std::st
   std::unique_ptr<TerminalHost> host(
       new TerminalHost(options, std::move(caps), std::min(rows, 255), columns, rows));
   if (options.catch_signals) host->session_.CatchSignals();
-  if (!host->session_.Begin(ModesFor(host->caps_, options.term))) {
+  if (!host->session_.Begin(ModesFor(host->caps_))) {
     error_message = std::string("zentrel-setup: cannot set up the terminal: ") + std::strerror(errno) + ".";
     return nullptr;
   }
@@ -143,9 +164,12 @@ TerminalHost::TerminalHost(const Options& options, TerminalCaps caps, int rows, 
       rows_(rows),
       term_columns_(columns),
       term_rows_(term_rows),
-      mouse_(HasMouse(caps_, options.term)) {
-  AddTerminfoKeys(decoder_);
+      mouse_(caps_.mouse) {
+  // The key strings of the entry win over the built-in readings of the same bytes.
+  for (const KeyString& key : caps_.keys) decoder_.AddKeyString(key.bytes, key.key);
   decoder_.SetUtf8(utf8_);
+  decoder_.SetFamily(caps_.family);
+  decoder_.SetMouseReports(caps_.mouse);
   decoder_.SetArea(80, rows_);
 }
 
@@ -284,22 +308,4 @@ void TerminalHost::Exit(int status, std::string_view console_text) {
   std::abort();  // not reached
 }
 
-}  // namespace zentrel
-
-// <term.h> defines a macro for every capability name; nothing of this file follows it.
-#include <term.h>
-
-namespace zentrel {
-namespace {
-
-void AddTerminfoKeys(InputDecoder& decoder) {
-  for (const TerminfoKey& key : TerminfoKeys()) {
-    const char* spelling = tigetstr(key.capname);
-    if (spelling == nullptr || spelling == reinterpret_cast<const char*>(-1) || *spelling == '\0')
-      continue;
-    decoder.AddKeyString(spelling, key.key);
-  }
-}
-
-}  // namespace
 }  // namespace zentrel

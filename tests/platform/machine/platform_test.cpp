@@ -15,6 +15,7 @@ TEST(PlatformKeyboard, ExtendedKeyReadsZeroThenScanWithItsShiftState) {
   ScriptedMachine m;
   m.Key(328 + 100);  // Shift-Up
   m.Key('a');
+  m.platform.Idle();
   ASSERT_TRUE(m.platform.KeyPressed());
   EXPECT_EQ(m.platform.ReadKey(), 0);
   EXPECT_EQ(m.platform.ReadKey(), 72);
@@ -23,17 +24,30 @@ TEST(PlatformKeyboard, ExtendedKeyReadsZeroThenScanWithItsShiftState) {
   EXPECT_EQ(m.platform.ShiftState(), 0);
 }
 
-TEST(PlatformKeyboard, WaitingForAKeyMovesTheVirtualClockToIt) {
+TEST(PlatformKeyboard, IdleSleepsUntilAKeyAndMovesTheVirtualClockToIt) {
   ScriptedMachine m;
   m.at_ms = 5000;
   m.Key(13);
+  m.platform.Idle();
   EXPECT_TRUE(m.platform.KeyPressed());
   EXPECT_EQ(m.host.Now(), 5000u);
+  m.platform.Idle();  // a key is there: no sleep
+  EXPECT_EQ(m.host.Now(), 5000u);
+}
+
+TEST(PlatformKeyboard, KeyPressedAnswersAtOnce) {
+  ScriptedMachine m;
+  EXPECT_FALSE(m.platform.KeyPressed()) << "nothing scripted, and no wait for it";
+  m.at_ms = 5000;
+  m.Key('k');
+  const uint64_t now = m.host.Now();
+  EXPECT_FALSE(m.platform.KeyPressed()) << "the key comes later";
+  EXPECT_EQ(m.host.Now(), now);
 }
 
 TEST(PlatformKeyboard, RunningOutOfScriptIsAClearFailure) {
   ScriptedMachine m;
-  EXPECT_THROW(m.platform.KeyPressed(), ScriptExhausted);
+  EXPECT_THROW(m.platform.Idle(), ScriptExhausted);
 }
 
 TEST(PlatformKeyboard, AFullBufferDropsWholeKeysAndCountsThem) {
@@ -43,6 +57,7 @@ TEST(PlatformKeyboard, AFullBufferDropsWholeKeysAndCountsThem) {
   for (int i = 0; i < 200; ++i) sent.push_back(static_cast<char>('A' + i % 26));
   for (char c : sent) m.host.KeyAt(1000, KeyStroke{static_cast<uint8_t>(c), 0, 0});
   m.host.KeyAt(3000, KeyStroke{0, 72, 0});  // Up, once there is room again
+  m.platform.Idle();
   ASSERT_TRUE(m.platform.KeyPressed());
   std::string read;
   for (int i = 0; i < 64; ++i) read.push_back(static_cast<char>(m.platform.ReadKey()));
@@ -57,6 +72,7 @@ TEST(PlatformKeyboard, AHeldKeyTakesFifteenPlacesOfTheBuffer) {
   for (int i = 0; i < 40; ++i) m.host.KeyAt(1000, KeyStroke{'x', 0, 0});
   m.host.KeyAt(1000, KeyStroke{'y', 0, 0});
   for (int i = 0; i < 3; ++i) m.host.KeyAt(1000, KeyStroke{'x', 0, 0});
+  m.platform.Idle();
   ASSERT_TRUE(m.platform.KeyPressed());
   std::string read;
   while (read.size() < 19) read.push_back(static_cast<char>(m.platform.ReadKey()));
@@ -67,6 +83,7 @@ TEST(PlatformKeyboard, AHeldKeyTakesFifteenPlacesOfTheBuffer) {
 TEST(PlatformKeyboard, OneLookEndsBeforeAStreamThatGoesOnDoes) {
   ScriptedMachine m;
   for (int i = 0; i < 20000; ++i) m.host.KeyAt(1000, KeyStroke{static_cast<uint8_t>('a' + i % 2), 0, 0});
+  m.platform.Idle();
   ASSERT_TRUE(m.platform.KeyPressed());
   EXPECT_FALSE(m.host.ScriptEmpty()) << "the look took only a part of the stream";
   EXPECT_EQ(m.platform.ReadKey(), 'a');
@@ -89,7 +106,8 @@ TEST(PlatformMouse, PressAndReleaseInOneLookAreSeenOneAfterTheOther) {
   ASSERT_TRUE(m.platform.MouseReset(buttons));
   EXPECT_EQ(buttons, 3);
   m.host.KeyAt(5000, KeyStroke{'x', 0, 0});
-  EXPECT_FALSE(m.platform.KeyPressed());  // woke for the press
+  m.platform.Idle();  // wakes for the press
+  EXPECT_FALSE(m.platform.KeyPressed());
   uint8_t state = 0;
   int x = 0, y = 0;
   m.platform.MouseGetState(state, x, y);
@@ -108,7 +126,8 @@ TEST(PlatformMouse, WhatComesAfterAPressWaitsWithTheHost) {
   m.host.MouseAt(100, kLeftButton, 10, 5);
   for (int i = 0; i < 5000; ++i) m.host.KeyAt(100, KeyStroke{0, 80, 0});  // Down
   m.host.MouseAt(100, 0, 10, 5);
-  EXPECT_FALSE(m.platform.KeyPressed());  // woke for the press, and took nothing after it
+  m.platform.Idle();  // wakes for the press, and takes nothing after it
+  EXPECT_FALSE(m.platform.KeyPressed());
   EXPECT_FALSE(m.host.ScriptEmpty());
   uint8_t state = 0;
   int x = 0, y = 0;
