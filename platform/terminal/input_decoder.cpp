@@ -23,7 +23,8 @@ bool Between(uint8_t b, uint8_t lo, uint8_t hi) { return b >= lo && b <= hi; }
 // after an Esc, its introducer ('[', 'O' ...; after ESC ESC, rxvt's Alt, the second Esc
 // and the introducer) and the byte after it in the Esc's time (a terminal writes ESC [ A
 // at once; typed, ESC and '[' are Alt-[); the rest in the sequence's.
-uint64_t ByteDeadline(const std::deque<InputDecoder::Byte>& bytes, std::size_t n) {
+template <typename Bytes>
+uint64_t ByteDeadline(const Bytes& bytes, std::size_t n) {
   const uint8_t first = bytes[0].value;
   const bool esc_time =
       n == 1 || (first == kEsc && (n == 2 || (n == 3 && bytes[1].value == kEsc)));
@@ -38,12 +39,32 @@ bool Typable(int code) { return code >= 32 && code != 127 && code <= 255; }
 }  // namespace
 
 // The bytes of the sequence at the front that arrived in its time: the byte after a control
-// byte (and the second after an Esc) within 50 ms of it, the rest within 500 ms.
+// byte (and the second after an Esc) within 50 ms of it, the rest within 500 ms. It is
+// found out only as far as a reading asks (Has), so a key costs the bytes it is made of,
+// not the whole of what arrived with it.
 struct InputDecoder::Window {
-  const std::deque<Byte>& bytes;
-  std::size_t n = 1;
+  const ByteQueue& bytes;
   uint64_t t0 = 0;
+  mutable std::size_t n = 1;   // bytes known to be in it
+  mutable bool whole = false;  // n is all of it: the next byte is not there, late or too many
+
+  explicit Window(const ByteQueue& queue) : bytes(queue), t0(queue[0].time) {}
   uint8_t operator[](std::size_t i) const { return bytes[i].value; }
+  // Whether byte i is in the window.
+  bool Has(std::size_t i) const {
+    while (i >= n && !whole) {
+      if (n < bytes.size() && n < kMaxSequence && bytes[n].time < ByteDeadline(bytes, n))
+        ++n;
+      else
+        whole = true;
+    }
+    return i < n;
+  }
+  // The number of bytes in the window (after a Has that answered false, known already).
+  std::size_t Count() const {
+    Has(kMaxSequence);
+    return n;
+  }
 };
 
 // The parameters of a control sequence. "ESC [ 1 ; 5 A" has the parameters 1 and 5;
@@ -91,6 +112,7 @@ InputDecoder::InputDecoder() = default;
 void InputDecoder::AddKeyString(std::string_view bytes, KeyStroke key) {
   if (bytes.empty()) return;
   strings_[std::string(bytes)] = key;
+  first_bytes_.set(static_cast<uint8_t>(bytes[0]));
   longest_string_ = std::max(longest_string_, bytes.size());
 }
 
@@ -107,8 +129,23 @@ void InputDecoder::SetArea(int columns, int rows) {
   rows_ = std::max(rows, 1);
 }
 
+void InputDecoder::ByteQueue::Append(const uint8_t* bytes, std::size_t size, uint64_t time) {
+  for (std::size_t i = 0; i < size; ++i) store_.push_back({bytes[i], time});
+}
+
+void InputDecoder::ByteQueue::TakeFront(std::size_t count) {
+  head_ += std::min(count, size());
+  if (head_ == store_.size()) {
+    store_.clear();
+    head_ = 0;
+  } else if (head_ > store_.size() - head_) {
+    store_.erase(store_.begin(), store_.begin() + static_cast<std::ptrdiff_t>(head_));
+    head_ = 0;
+  }
+}
+
 void InputDecoder::Push(const uint8_t* bytes, std::size_t size, uint64_t now_ms) {
-  for (std::size_t i = 0; i < size; ++i) bytes_.push_back({bytes[i], now_ms});
+  bytes_.Append(bytes, size, now_ms);
 }
 
 InputDecoder::Result InputDecoder::Next(uint64_t now_ms, InputEvent& event) {
@@ -116,8 +153,7 @@ InputDecoder::Result InputDecoder::Next(uint64_t now_ms, InputEvent& event) {
     const Step s = Look(now_ms);
     if (s.kind == Step::Kind::kNothing) return Result::kEmpty;
     if (s.kind == Step::Kind::kWait) return Result::kIncomplete;
-    const std::size_t length = std::clamp<std::size_t>(s.length, 1, bytes_.size());
-    bytes_.erase(bytes_.begin(), bytes_.begin() + static_cast<std::ptrdiff_t>(length));
+    bytes_.TakeFront(std::clamp<std::size_t>(s.length, 1, bytes_.size()));
     switch (s.kind) {
       case Step::Kind::kDrop:
         continue;
@@ -156,12 +192,12 @@ bool InputDecoder::Expired(uint64_t deadline, uint64_t now_ms) const {
 InputDecoder::Step InputDecoder::Unfinished(const Window& w, uint64_t deadline,
                                             uint64_t now_ms) const {
   Step s;
-  if (!Expired(deadline, now_ms) && w.n < kMaxSequence) {
+  if (!Expired(deadline, now_ms) && w.Count() < kMaxSequence) {
     s.kind = Step::Kind::kWait;
     s.deadline = deadline;
   } else {
     s.kind = Step::Kind::kReject;
-    s.length = w.n;
+    s.length = w.Count();
   }
   return s;
 }
@@ -170,16 +206,10 @@ InputDecoder::Step InputDecoder::Look(uint64_t now_ms) const {
   Step s;
   if (bytes_.empty()) return s;
   const uint8_t b0 = bytes_[0].value;
-  Window w{bytes_, 1, bytes_[0].time};
+  // An Esc, or a key spelling that starts with another control byte (^A @ ^M), takes
+  // only the bytes that arrived in its time, however late it is read.
+  const Window w(bytes_);
   const bool control = b0 < 0x20 || b0 == 0x7F;
-  if (control) {
-    // An Esc, or a key spelling that starts with another control byte (^A @ ^M), takes
-    // only the bytes that arrived in its time, however late it is read.
-    while (w.n < bytes_.size() && w.n < kMaxSequence) {
-      if (bytes_[w.n].time >= ByteDeadline(bytes_, w.n)) break;
-      ++w.n;
-    }
-  }
   if (b0 == kEsc) {
     // A spelling added with AddKeyString wins over the built-in reading; while the bytes
     // could still grow into one, they wait for it.
@@ -187,7 +217,7 @@ InputDecoder::Step InputDecoder::Look(uint64_t now_ms) const {
     const Step added = MatchKeyString(w, may_grow);
     s = LookAtEscape(w, now_ms);
     if (may_grow) {
-      const uint64_t d = ByteDeadline(bytes_, w.n);
+      const uint64_t d = ByteDeadline(bytes_, w.Count());
       if (!Expired(d, now_ms)) {
         const uint64_t wait = s.kind == Step::Kind::kWait ? std::max(s.deadline, d) : d;
         s = Step{};
@@ -210,7 +240,7 @@ InputDecoder::Step InputDecoder::Look(uint64_t now_ms) const {
     const Step added = MatchKeyString(w, may_grow);
     // As after an Esc: while the bytes could still grow into a spelling, they wait for it.
     if (may_grow) {
-      const uint64_t d = ByteDeadline(bytes_, w.n);
+      const uint64_t d = ByteDeadline(bytes_, w.Count());
       if (!Expired(d, now_ms)) {
         s.kind = Step::Kind::kWait;
         s.deadline = d;
@@ -231,9 +261,10 @@ InputDecoder::Step InputDecoder::Look(uint64_t now_ms) const {
 bool InputDecoder::MayBecomeMouseReport(const Window& w) const {
   // ESC [ < (SGR), ESC [ M (X10, when reports are on), ESC [ 32;75;20 M (rxvt), each
   // perhaps after one more Esc (rxvt's Alt).
-  const std::size_t p = w.n >= 2 && w[1] == kEsc ? 1 : 0;
-  if (w.n < p + 2 || w[p + 1] != '[') return w.n == p + 1;
-  if (w.n == p + 2) return true;
+  const std::size_t p = w.Has(1) && w[1] == kEsc ? 1 : 0;
+  if (!w.Has(p + 1)) return true;
+  if (w[p + 1] != '[') return false;
+  if (!w.Has(p + 2)) return true;
   const uint8_t b = w[p + 2];
   return b == '<' || (b == 'M' && mouse_reports_) || Between(b, '0', '9');
 }
@@ -241,20 +272,23 @@ bool InputDecoder::MayBecomeMouseReport(const Window& w) const {
 InputDecoder::Step InputDecoder::MatchKeyString(const Window& w, bool& may_grow) const {
   Step best;
   may_grow = false;
-  if (strings_.empty()) return best;
+  if (!first_bytes_[w[0]]) return best;
   std::string text;
-  const std::size_t limit = std::min(w.n, longest_string_);
-  for (std::size_t i = 0; i < limit; ++i) {
+  std::size_t i = 0;
+  for (; i < longest_string_ && w.Has(i); ++i) {
     text.push_back(static_cast<char>(w[i]));
-    auto it = strings_.find(text);
-    if (it != strings_.end()) {
+    // The first spelling from text on: text itself, or one that goes on from it, or none
+    // that starts so, and then no longer one can match either.
+    const auto it = strings_.lower_bound(text);
+    if (it == strings_.end() || !it->first.starts_with(text)) return best;
+    if (it->first.size() == text.size()) {
       best.kind = Step::Kind::kKey;
       best.length = i + 1;
       best.key = it->second;
     }
   }
   // More bytes could still make a longer spelling only when none arrived too late.
-  if (w.n == bytes_.size() && w.n < longest_string_) {
+  if (i < longest_string_ && w.Count() == bytes_.size()) {
     auto it = strings_.upper_bound(text);
     may_grow = it != strings_.end() && it->first.starts_with(text);
   }
@@ -266,7 +300,7 @@ InputDecoder::Step InputDecoder::LookAtEscape(const Window& w, uint64_t now_ms) 
   s.kind = Step::Kind::kKey;
   s.length = 1;
   s.key = PlainByteStroke(kEsc);
-  if (w.n == 1) {
+  if (!w.Has(1)) {
     if (!Expired(w.t0 + kEscWaitMs, now_ms)) {
       s.kind = Step::Kind::kWait;
       s.deadline = w.t0 + kEscWaitMs;
@@ -281,7 +315,7 @@ InputDecoder::Step InputDecoder::LookAtEscape(const Window& w, uint64_t now_ms) 
     case kEsc: {
       // ESC ESC [ A: rxvt's Alt-Up, sent at once. Any other byte after two Escs, or one
       // that came after the first Esc's time: the first is an Esc.
-      if (w.n == 2) {
+      if (!w.Has(2)) {
         if (!Expired(w.t0 + kEscWaitMs, now_ms)) {
           s.kind = Step::Kind::kWait;
           s.deadline = w.t0 + kEscWaitMs;
@@ -308,8 +342,8 @@ InputDecoder::Step InputDecoder::LookAtControlString(const Window& w, uint64_t n
   Step s;
   const uint8_t b1 = w[1];
   // Typed, ESC P is Alt-P; a terminal's string (OSC, DCS and their kind) goes on at once.
-  if (w.n == 2 || w.bytes[2].time >= w.t0 + kEscWaitMs) {
-    if (w.n == 2 && !Expired(w.t0 + kEscWaitMs, now_ms)) {
+  if (!w.Has(2) || w.bytes[2].time >= w.t0 + kEscWaitMs) {
+    if (!w.Has(2) && !Expired(w.t0 + kEscWaitMs, now_ms)) {
       s.kind = Step::Kind::kWait;
       s.deadline = w.t0 + kEscWaitMs;
       return s;
@@ -320,14 +354,14 @@ InputDecoder::Step InputDecoder::LookAtControlString(const Window& w, uint64_t n
     return s;
   }
   s.kind = Step::Kind::kReject;
-  for (std::size_t i = 2; i < w.n; ++i) {
+  for (std::size_t i = 2; w.Has(i); ++i) {
     const uint8_t b = w[i];
     if (b == 0x07 && b1 == ']') {  // OSC replies may end with BEL
       s.length = i + 1;
       return s;
     }
     if (b == kEsc) {
-      if (i + 1 >= w.n) break;
+      if (!w.Has(i + 1)) break;
       // ESC \ ends the string; an Esc before anything else starts something new.
       s.length = w[i + 1] == '\\' ? i + 2 : i;
       return s;
@@ -359,11 +393,11 @@ InputDecoder::Step InputDecoder::LookAtCsi(const Window& w, std::size_t p,
                                            uint64_t now_ms) const {
   const uint64_t deadline = w.t0 + kSequenceWaitMs;
   std::size_t i = p + 2;
-  if (i >= w.n) return IntroducerAlone(w, p, now_ms);
+  if (!w.Has(i)) return IntroducerAlone(w, p, now_ms);
   Step s;
   s.kind = Step::Kind::kReject;
   if (w[i] == '[') {  // the Linux console's ESC [ [ A (F1)
-    if (i + 1 >= w.n) return Unfinished(w, deadline, now_ms);
+    if (!w.Has(i + 1)) return Unfinished(w, deadline, now_ms);
     const uint8_t f = w[i + 1];
     if (!Between(f, 0x40, 0x7E)) {
       s.length = i + 1;
@@ -379,7 +413,7 @@ InputDecoder::Step InputDecoder::LookAtCsi(const Window& w, std::size_t p,
   }
   if (w[i] == 'M' && mouse_reports_) return LookAtX10Mouse(w, p, now_ms);
   CsiParameters c;
-  for (; i < w.n; ++i) {
+  for (; w.Has(i); ++i) {
     const uint8_t b = w[i];
     if (Between(b, 0x30, 0x3F)) {
       c.Add(b, i == p + 2);
@@ -393,7 +427,7 @@ InputDecoder::Step InputDecoder::LookAtCsi(const Window& w, std::size_t p,
       return s;
     }
   }
-  if (i >= w.n) return Unfinished(w, deadline, now_ms);
+  if (!w.Has(i)) return Unfinished(w, deadline, now_ms);
   return DecodeCsi(c, w[i], i + 1, p == 1 ? kAlt : 0);
 }
 
@@ -456,9 +490,9 @@ InputDecoder::Step InputDecoder::LookAtSs3(const Window& w, std::size_t p,
   s.kind = Step::Kind::kReject;
   CsiParameters c;
   std::size_t i = p + 2;
-  if (i >= w.n) return IntroducerAlone(w, p, now_ms);
-  for (; i < w.n && Between(w[i], 0x30, 0x3F); ++i) c.Add(w[i], false);
-  if (i >= w.n) return Unfinished(w, w.t0 + kSequenceWaitMs, now_ms);
+  if (!w.Has(i)) return IntroducerAlone(w, p, now_ms);
+  for (; w.Has(i) && Between(w[i], 0x30, 0x3F); ++i) c.Add(w[i], false);
+  if (!w.Has(i)) return Unfinished(w, w.t0 + kSequenceWaitMs, now_ms);
   const uint8_t f = w[i];
   if (!Between(f, 0x40, 0x7E)) {
     s.length = i;
@@ -495,7 +529,7 @@ InputDecoder::Step InputDecoder::LookAtX10Mouse(const Window& w, std::size_t p,
                                                 uint64_t now_ms) const {
   const std::size_t first = p + 3;
   for (std::size_t i = first; i < first + 3; ++i) {
-    if (i >= w.n) return Unfinished(w, w.t0 + kSequenceWaitMs, now_ms);
+    if (!w.Has(i)) return Unfinished(w, w.t0 + kSequenceWaitMs, now_ms);
     if (w[i] < 0x20) {  // cut short: the control byte is a key of its own
       Step s;
       s.kind = Step::Kind::kReject;

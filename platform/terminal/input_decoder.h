@@ -1,7 +1,7 @@
 #pragma once
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <map>
 #include <string>
@@ -109,8 +109,27 @@ class InputDecoder {
   Step IntroducerAlone(const Window& w, std::size_t p, uint64_t now_ms) const;
   Step Unfinished(const Window& w, uint64_t deadline, uint64_t now_ms) const;
 
-  std::deque<Byte> bytes_;
+  // The bytes not decoded yet, oldest first. Taking bytes from the front moves its start;
+  // what is left moves to the beginning once more has been taken than is left, so every
+  // byte is copied at most once more on average and the storage is that of one read and
+  // an unfinished sequence.
+  class ByteQueue {
+   public:
+    const Byte& operator[](std::size_t i) const { return store_[head_ + i]; }
+    std::size_t size() const { return store_.size() - head_; }
+    bool empty() const { return head_ == store_.size(); }
+    const Byte& back() const { return store_.back(); }
+    void Append(const uint8_t* bytes, std::size_t size, uint64_t time);
+    void TakeFront(std::size_t count);
+
+   private:
+    std::vector<Byte> store_;
+    std::size_t head_ = 0;
+  };
+
+  ByteQueue bytes_;
   std::map<std::string, KeyStroke, std::less<>> strings_;
+  std::bitset<256> first_bytes_;  // the bytes the spellings start with
   std::size_t longest_string_ = 0;
   bool utf8_ = true;
   bool keypad_cursor_keys_ = false;

@@ -68,9 +68,9 @@ void Push(InputDecoder& d, std::string_view bytes, uint64_t t) {
 }
 
 // Takes everything out, waiting for each pending sequence until its deadline.
-std::vector<Out> Drain(InputDecoder& d, uint64_t now) {
+std::vector<Out> Drain(InputDecoder& d, uint64_t now, int most = 1000) {
   std::vector<Out> out;
-  for (int guard = 0; guard < 1000; ++guard) {
+  for (int guard = 0; guard < most; ++guard) {
     InputEvent e;
     switch (d.Next(now, e)) {
       case Result::kEmpty:
@@ -558,6 +558,70 @@ TEST(InputDecoderKeyStrings, ASpellingOfAnotherControlByteWaitsAtEverySplitPoint
   EXPECT_EQ(alone.Next(1000, e), Result::kIncomplete);
   EXPECT_EQ(alone.Deadline(), 1050u);
   EXPECT_EQ(Drain(alone, 1050), std::vector<Out>{Key(1, 0, C)});
+}
+
+// --- Floods ---------------------------------------------------------------------------------
+
+// Many keys in one read come out as the same keys one at a time would, with key strings of
+// an entry added (xterm's cursor keys in application mode, a Wyse F2 that starts with ^A).
+TEST(InputDecoderFloods, ARunOfKeysInOneReadIsTheSameKeysAsEachAlone) {
+  InputDecoder base;
+  base.AddKeyString("\x1bOA", {0, 72, 0});
+  base.AddKeyString("\x01@\r", {0, 60, 0});
+  const std::string_view units[] = {"\x01", "\x1b\x1b", "\x1b[A", "\x1bOA", "\x01@\r",
+                                    "\x1b[<0;10;5M", "\x1b]0;title\x07", "\x7f", "\xc3\xa9"};
+  for (std::string_view unit : units) {
+    SCOPED_TRACE(Spell(unit));
+    const std::vector<Out> one = Decode(unit, base);
+    std::string run;
+    for (int i = 0; i < 5000; ++i) run += unit;
+    InputDecoder d = base;
+    Push(d, run, 1000);
+    const std::vector<Out> all = Drain(d, 1000, 20000);
+    ASSERT_EQ(all.size(), one.size() * 5000);
+    for (std::size_t i = 0; i < all.size(); ++i) ASSERT_EQ(all[i], one[i % one.size()]) << "at " << i;
+  }
+}
+
+// Bytes taken out while more come in, in pieces of every size: the same keys as at once.
+TEST(InputDecoderFloods, KeysTakenWhileMoreArriveComeOutAsAtOnce) {
+  std::string stream;
+  for (int i = 0; i < 300; ++i) stream += "a\x1b[A\x01\x1b[<0;10;5M\x1b[15;5~\xc3\xa9\x1b\x1b[B";
+  const std::vector<Out> whole = [&] {
+    InputDecoder d;
+    Push(d, stream, 1000);
+    return Drain(d, 1000, 20000);
+  }();
+  for (std::size_t piece : {1u, 2u, 7u, 100u, 4096u}) {
+    SCOPED_TRACE(piece);
+    InputDecoder d;
+    std::vector<Out> got;
+    for (std::size_t at = 0; at < stream.size(); at += piece) {
+      Push(d, std::string_view(stream).substr(at, piece), 1000);
+      for (InputEvent e;;) {
+        const Result r = d.Next(1000, e);
+        if (r == Result::kEvent)
+          got.push_back(e.kind == InputEvent::Kind::kKey ? Out{Out::Kind::kKey, e.key, {}}
+                                                          : Out{Out::Kind::kMouse, {}, e.mouse});
+        else if (r == Result::kRejected)
+          got.push_back(kRejected);
+        else
+          break;
+      }
+    }
+    EXPECT_EQ(got, whole);
+  }
+}
+
+// A sequence at the end of a long run waits for its rest like one on its own.
+TEST(InputDecoderFloods, ASequenceCutAtTheEndOfALongRunWaitsForItsRest) {
+  InputDecoder d;
+  Push(d, std::string(10000, '\x01') + "\x1b[", 1000);
+  InputEvent e;
+  for (int i = 0; i < 10000; ++i) ASSERT_EQ(d.Next(1000, e), Result::kEvent);
+  EXPECT_EQ(d.Next(1000, e), Result::kIncomplete);
+  Push(d, "A", 1010);
+  EXPECT_EQ(Drain(d, 1010), std::vector<Out>{Ext(72)});
 }
 
 // --- Terminfo capabilities ------------------------------------------------------------------
