@@ -141,10 +141,11 @@ class AbuseTest(unittest.TestCase):
         # A press on a menu item, and in the same write a stream that does not pause: Down
         # keys, or motion reports that move the pointer over three items. The program
         # keeps no more of it than its buffers hold, follows the pointer all the while, and
-        # once the stream ends it answers within 100 ms.
+        # once the stream ends it answers within 100 ms: the pointer moved onto Errorlevels,
+        # an item the stream never touched, lights it up.
         seconds = float(os.environ.get("ZENTREL_STREAM_SECONDS", "2"))
         streams = {"Down keys": DOWN * 20000,
-                   "motion reports": b"".join(b"\x1b[<32;32;%dM" % row for row in (12, 13, 14)) * 1666}
+                   "motion reports": b"".join(b"\x1b[<32;32;%dM" % row for row in (11, 12, 14)) * 1666}
         for name, chunk in streams.items():
             with self.subTest(stream=name):
                 p = self.start_in_menu()
@@ -157,7 +158,7 @@ class AbuseTest(unittest.TestCase):
                 def watch():
                     while not stop.is_set():
                         samples.append((time.monotonic() - start, resident_kb(pid)))
-                        highlighted.update(row for row in (12, 13, 14) if p.cell(32, row).bg == "red")
+                        highlighted.update(row for row in (11, 12, 14) if p.cell(32, row).bg == "red")
                         stop.wait(0.05)
 
                 watcher = threading.Thread(target=watch)
