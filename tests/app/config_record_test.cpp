@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/machine/run_time_error.h"
 #include "support/scripted_machine.h"
 
 namespace zentrel {
@@ -222,9 +223,11 @@ TEST(ConfigRecord, FailuresWhileSavingAreFatalAndKeepTheOldFile) {
     int error;
     std::string report;
   };
-  const Case cases[] = {{Op::kCreate, 5, "Runtime error 5 at creating ZENTREL.CFG.\n"},
-                        {Op::kWrite, 28, "Runtime error 28 at writing ZENTREL.CFG.\n"},
-                        {Op::kClose, 122, "Runtime error 122 at closing ZENTREL.CFG.\n"}};
+  const Case cases[] = {{Op::kCreate, 5, "Runtime error 5 at creating ZENTREL.CFG.\nInput/output error.\n"},
+                        {Op::kWrite, 28,
+                         "Runtime error 28 at writing ZENTREL.CFG.\n" + RunTimeErrorExplanation(28) + "\n"},
+                        {Op::kClose, 122,
+                         "Runtime error 122 at closing ZENTREL.CFG.\nDisk quota exceeded.\n"}};
   for (const Case& c : cases) {
     ScriptedMachine m;
     m.files.files[kFile] = BusyFile();
@@ -243,7 +246,8 @@ TEST(ConfigRecord, SavingOverAReadOnlyFileIsFatal) {
   ConfigRecord record;
   ASSERT_EQ(LoadConfig(record), LoadResult::kDefaults);
   EXPECT_EQ(ExitStatusOf(SaveConfig, record), 13);
-  EXPECT_EQ(m.platform.ConsoleText(), "Runtime error 13 at creating ZENTREL.CFG.\n");
+  EXPECT_EQ(m.platform.ConsoleText(),
+            "Runtime error 13 at creating ZENTREL.CFG.\n" + RunTimeErrorExplanation(13) + "\n");
   EXPECT_EQ(m.files.files[kFile], BusyFile());
 }
 
@@ -254,7 +258,8 @@ TEST(ConfigRecord, FailingToCloseAfterLoadingIsFatal) {
   ConfigRecord record;
   auto load = [](ConfigRecord& r) { LoadConfig(r); };
   EXPECT_EQ(ExitStatusOf(load, record), 6);
-  EXPECT_EQ(m.platform.ConsoleText(), "Runtime error 6 at closing ZENTREL.CFG.\n");
+  EXPECT_EQ(m.platform.ConsoleText(),
+            "Runtime error 6 at closing ZENTREL.CFG.\nNo such device or address.\n");
 }
 
 }  // namespace
