@@ -25,11 +25,18 @@ trap 'rm -rf "$logs"' EXIT
 failed=()
 total=0 skipped=0 files=0
 shopt -s nullglob
+# On a terminal (or when ZENTREL_PROGRESS is set, by ./test on one), the file that runs is
+# named until its line comes.
+progress=""
+[ -t 1 ] || [ -n "${ZENTREL_PROGRESS:-}" ] && progress=1
+clear_line=""
+[ -n "$progress" ] && clear_line="$(tput el 2>/dev/null || true)"
 for test in "$here"/test_*.py "$here"/test_*.sh; do
   name="$(basename "$test")"
   files=$((files + 1))
   log="$logs/$name.log"
   started="$EPOCHREALTIME"
+  [ -n "$progress" ] && printf '%s: running...\r' "$name"
   status=0
   case "$test" in
     *.py) python3 "$test" >"$log" 2>&1 || status=$? ;;
@@ -43,10 +50,10 @@ for test in "$here"/test_*.py "$here"/test_*.sh; do
   [ "${ran:-}" = 1 ] && counted="1 test" || counted="${ran:-?} tests"
   counted+="${skips:+, $skips skipped}"
   if [ "$status" -eq 0 ]; then
-    echo "$name: passed, $counted in $seconds s"
+    echo "$clear_line$name: passed, $counted in $seconds s"
   else
     failed+=("$name")
-    echo "$name: FAILED (status $status), $counted in $seconds s; its output:"
+    echo "$clear_line$name: FAILED (status $status), $counted in $seconds s; its output:"
     sed 's/^/  | /' "$log"
   fi
 done
