@@ -20,6 +20,9 @@ install(TARGETS zentrel-setup RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The program is installed stripped, by `cmake --install` as in the package, of its symbols
 # and of the sections a program does not need at run time.
 install(CODE "
+  if(\"${CMAKE_STRIP}\" STREQUAL \"\")
+    message(FATAL_ERROR \"no strip program was found to install zentrel-setup stripped\")
+  endif()
   execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
     \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/zentrel-setup\"
     RESULT_VARIABLE status)

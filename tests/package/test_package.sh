@@ -57,6 +57,11 @@ check "the changelog is version 3.04-1" bash -c \
   - "$doc/changelog.Debian.gz" "$work"
 check "the manual page is compressed" gzip -t "$root/usr/share/man/man1/zentrel-setup.1.gz"
 
+check "cmake --install installs the program stripped, and its manual page" bash -c \
+  'cmake --install "$1" --prefix "$2" >/dev/null &&
+   ! readelf -S --wide "$2/bin/zentrel-setup" | grep -Eq "\.symtab|\.debug_|\.comment" &&
+   gzip -t "$2/share/man/man1/zentrel-setup.1.gz"' - "$build" "$work/install"
+
 # --version needs no terminal. A program without it (it takes no arguments) still shows that
 # it starts: it says so and ends with status 2.
 version="$("$program" --version 2>"$work/version.err")"
