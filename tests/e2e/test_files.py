@@ -58,6 +58,7 @@ class FilesTest(unittest.TestCase):
         self.cfg = os.path.join(self.dir, "ZENTREL.CFG")
 
     def start(self, prefix=(), env=None):
+        """The program, after the argv prefix (another user, a shim, a namespace)."""
         p = ph.PtyProgram(list(prefix) + [BINARY], self.dir, env or ph.program_environment(), 80, 25)
         self.addCleanup(p.close)
         return p
@@ -155,6 +156,30 @@ class FilesTest(unittest.TestCase):
         self.assertEqual(read(self.cfg), with_level(record(), 9))
         self.assertEqual((after.st_ino, after.st_uid, after.st_gid, stat.S_IMODE(after.st_mode)),
                          (inode, 0, DOOR_GROUP, 0o664))
+        self.assertEqual(names(self.dir), ["ZENTREL.CFG"])
+
+    def test_a_file_mounted_on_its_own_is_saved_in_place(self):
+        """As a container gets its configuration: one file bind-mounted over another, which
+        cannot be renamed over."""
+        self.need_root()
+        probe = subprocess.run(["unshare", "-m", "sh", "-c", "mount --bind / /mnt"],
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL) \
+            if shutil.which("unshare") else None
+        if not probe or probe.returncode != 0:
+            self.skipTest("no private mount namespace here")
+        outside = os.path.join(self.tmp.name, "outside.cfg")
+        write(outside, record())
+        write(self.cfg, b"under the mount")
+        inode = os.stat(outside).st_ino
+        script = 'mount --bind "$1" "$0/ZENTREL.CFG" || exit 97; exec "$2"'
+        p = self.start(["unshare", "-m", "sh", "-c", script, self.dir, outside])
+        self.past_credit_box(p)
+        self.set_level(p, 3)
+        self.quit(p, F10)
+        self.assertEqual(p.wait_exit(), 0)
+        self.assertEqual(read(outside), with_level(record(), 3))
+        self.assertEqual(os.stat(outside).st_ino, inode)
+        self.assertEqual(read(self.cfg), b"under the mount")
         self.assertEqual(names(self.dir), ["ZENTREL.CFG"])
 
     def test_a_sysops_backup_beside_the_file_is_kept(self):
