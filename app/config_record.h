@@ -124,7 +124,7 @@ bool ChangedOnDisk(const LoadedFile& loaded);
 
 // A save that failed: the error number and what failed ("writing ZENTREL.CFG"), for the
 // fatal I/O report. error 0: the record was saved.
-struct SaveFailure {
+struct [[nodiscard]] SaveFailure {
   int error = 0;
   std::string operation;
   explicit operator bool() const { return error != 0; }

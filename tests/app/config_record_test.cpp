@@ -76,7 +76,7 @@ TEST(ConfigRecord, ANewRecordSavesAsTheDefaultFile) {
   EXPECT_EQ(record.MailerPath(), "C:\\FD\\FD.EXE");
   EXPECT_EQ(record.Timeout(), 2);
 
-  SaveConfig(record);
+  EXPECT_FALSE(SaveConfig(record));
   ASSERT_TRUE(m.files.Exists(kFile));
   const Bytes& saved = m.files.files[kFile];
   const Bytes expected = DefaultFile();
@@ -148,7 +148,7 @@ TEST(ConfigRecord, LoadThenSaveLeavesTheFileAsItWas) {
   m.files.files[kFile] = BusyFile();
   ConfigRecord record;
   ASSERT_EQ(LoadConfig(record), LoadResult::kLoaded);
-  SaveConfig(record);
+  EXPECT_FALSE(SaveConfig(record));
   EXPECT_EQ(m.files.files[kFile], BusyFile());
 }
 
@@ -159,7 +159,7 @@ TEST(ConfigRecord, ALongerFileIsReadForItsFirstRecordAndSavedAs290Bytes) {
   m.files.files[kFile] = longer;
   ConfigRecord record;
   ASSERT_EQ(LoadConfig(record), LoadResult::kLoaded);
-  SaveConfig(record);
+  EXPECT_FALSE(SaveConfig(record));
   EXPECT_EQ(m.files.files[kFile], BusyFile());
 }
 
@@ -173,7 +173,7 @@ TEST(ConfigRecord, TimeFieldsLoseTheirThirdCharacterAndGetAColonBack) {
   ASSERT_EQ(LoadConfig(record), LoadResult::kLoaded);
   EXPECT_EQ(record.StartTime(1), "1245");
   EXPECT_EQ(record.EndTime(1), "1:");
-  SaveConfig(record);
+  EXPECT_FALSE(SaveConfig(record));
   EXPECT_EQ(Bytes(m.files.files[kFile].begin(), m.files.files[kFile].begin() + 6),
             (Bytes{5, '1', '2', ':', '4', '5'}));
   EXPECT_EQ(Bytes(m.files.files[kFile].begin() + 24, m.files.files[kFile].begin() + 28),
@@ -190,7 +190,7 @@ TEST(ConfigRecord, ShortTimeValuesGetTheColonBehind) {
     ScriptedMachine m;
     ConfigRecord record;
     record.SetStartTime(2, c.in_memory);
-    SaveConfig(record);
+    EXPECT_FALSE(SaveConfig(record));
     const Bytes& saved = m.files.files[kFile];
     EXPECT_EQ(std::string(saved.begin() + 7, saved.begin() + 7 + saved[6]), c.on_disk)
         << "\"" << c.in_memory << "\"";
@@ -214,7 +214,7 @@ TEST(ConfigRecord, OverlongLengthBytesStayInsideTheirFields) {
   EXPECT_EQ(record.UserFilesPath(), std::string(file.begin() + 139, file.begin() + 179));
   EXPECT_EQ(record.MailerPath(), std::string(file.begin() + 262, file.begin() + 274));
 
-  SaveConfig(record);
+  EXPECT_FALSE(SaveConfig(record));
   Bytes expected = file;
   expected[18] = 5;  // the time field is rewritten as the five characters it showed
   EXPECT_EQ(m.files.files[kFile], expected);
@@ -237,7 +237,7 @@ TEST(ConfigRecord, ValuesAreCutToTheirFieldsAndWordsAreLittleEndian) {
   record.SetStartTime(0, "9999");  // no such slot: nothing changes
   record.SetErrorlevel(-1, 1);
 
-  SaveConfig(record);
+  EXPECT_FALSE(SaveConfig(record));
   Bytes expected = DefaultFile();
   PutShort(expected, 261, "C:\\FRONTDOOR");
   expected[274] = 0x34;
