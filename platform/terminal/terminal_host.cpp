@@ -11,7 +11,7 @@
 #include <cstring>
 #include <limits>
 
-#include "platform/terminal/cp437.h"
+#include "platform/machine/cp437.h"
 #include "platform/terminal/key_table.h"
 
 namespace zentrel {

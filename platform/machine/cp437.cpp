@@ -1,4 +1,4 @@
-#include "platform/terminal/cp437.h"
+#include "platform/machine/cp437.h"
 
 #include <algorithm>
 #include <array>
