@@ -86,12 +86,13 @@ class NameTest : public CommandTest, public ::testing::WithParamInterface<NameCa
 
 TEST_P(NameTest, SetWritesItsBytesAndNothingElse) {
   const NameCase& c = GetParam();
-  if (!c.settable) GTEST_SKIP() << "not set; see the refusals";
+  Bytes wanted = test::DefaultFileBytes();
+  std::copy(c.bytes.begin(), c.bytes.end(), wanted.begin() + static_cast<std::ptrdiff_t>(c.offset));
+  // A text no dialog edits takes only the value it has (other values: see the refusals).
+  if (!c.settable) PutFile(wanted);
   const CommandOutput out = Run({"set", c.name + "=" + c.value});
   EXPECT_EQ(out.status, 0) << out.err;
   EXPECT_EQ(out.err, "");
-  Bytes wanted = test::DefaultFileBytes();
-  std::copy(c.bytes.begin(), c.bytes.end(), wanted.begin() + static_cast<std::ptrdiff_t>(c.offset));
   EXPECT_EQ(File(), wanted);
 }
 
