@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "app/locale_text.h"
+
 namespace zentrel {
 
 namespace {
@@ -29,12 +31,12 @@ void CheckOperands(CommandLine& line, const std::string& command) {
   for (const std::string& arg : line.operands) {
     if (line.action == Action::kShow && arg == "--json") continue;
     if (StartsWith(arg, "-") && arg.size() > 1) {
-      line = UsageError("unknown option '" + arg + "' for " + command);
+      line = UsageError("unknown option '" + Printable(arg) + "' for " + command);
       return;
     }
     if (line.action == Action::kShow || line.action == Action::kCheck) {
       line = UsageError(command + (line.action == Action::kShow ? " takes only --json" : " takes no arguments") +
-                        ", not '" + arg + "'");
+                        ", not '" + Printable(arg) + "'");
       return;
     }
   }
@@ -71,7 +73,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     } else if (StartsWith(arg, "-C")) {
       line.directories.push_back(arg.substr(2));
     } else if (StartsWith(arg, "-") && arg.size() > 1) {
-      return UsageError("unknown option '" + arg + "'");
+      return UsageError("unknown option '" + Printable(arg) + "'");
     } else {
       break;
     }
@@ -88,7 +90,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   else if (command == "check")
     line.action = Action::kCheck;
   else
-    return UsageError("unknown command '" + command + "'");
+    return UsageError("unknown command '" + Printable(command) + "'");
   line.operands.assign(arguments.begin() + static_cast<std::ptrdiff_t>(i + 1), arguments.end());
   CheckOperands(line, command);
   return line;

@@ -90,4 +90,19 @@ std::string JsonString(const std::string& cp437, bool utf8) {
   return out + "\"";
 }
 
+std::string Printable(std::string_view typed) {
+  std::string out;
+  for (const char c : typed) {
+    const auto code = static_cast<uint8_t>(c);
+    if (IsControl(code)) {
+      char text[8];
+      std::snprintf(text, sizeof text, "\\x%02X", code);
+      out += text;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 }  // namespace zentrel

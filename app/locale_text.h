@@ -21,4 +21,7 @@ bool TextFromLocale(std::string_view typed, bool utf8, std::string& cp437, std::
 // character past ASCII as \uXXXX of its glyph, so the JSON is valid in any locale.
 std::string JsonString(const std::string& cp437, bool utf8);
 
+// A command-line argument for a message, on one line: control characters as \xNN.
+std::string Printable(std::string_view typed);
+
 }  // namespace zentrel

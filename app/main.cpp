@@ -8,6 +8,7 @@
 
 #include "app/command_line.h"
 #include "app/config_record.h"
+#include "app/locale_text.h"
 #include "app/settings_commands.h"
 #include "app/setup_program.h"
 #include "app/startup.h"
@@ -64,8 +65,8 @@ int main(int argc, char** argv) {
       line.action != CommandLine::Action::kUsageError) {
     for (const std::string& directory : line.directories) {
       if (const int error = ChangeDirectory(directory)) {
-        std::fprintf(stderr, "%s: cannot change to directory '%s': %s\n", program.c_str(), directory.c_str(),
-                     ErrorText(error).c_str());
+        std::fprintf(stderr, "%s: cannot change to directory '%s': %s\n", program.c_str(),
+                     Printable(directory).c_str(), ErrorText(error).c_str());
         return 2;
       }
     }

@@ -7,7 +7,7 @@ namespace zentrel {
 
 namespace {
 
-std::string Quoted(std::string_view typed) { return "\"" + std::string(typed) + "\""; }
+std::string Quoted(std::string_view typed) { return "\"" + Printable(typed) + "\""; }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 

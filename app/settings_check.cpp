@@ -23,6 +23,15 @@ void CheckLength(const ConfigRecord::Bytes& file, std::string_view name, std::si
                   std::to_string(capacity));
 }
 
+// A zero byte in a text: the program shows it as a blank, which reads back as a space.
+void CheckZeroBytes(const ConfigRecord& loaded, const Setting& setting, std::vector<std::string>& lines) {
+  const std::string text = loaded.ShortString(setting.offset, setting.capacity);
+  const std::size_t at = text.find('\0');
+  if (at == std::string::npos) return;
+  lines.push_back(std::string(setting.name) + ": character " + std::to_string(at + 1) +
+                  " is a zero byte, which shows as a blank");
+}
+
 // A time on disk: "HH:MM", 00:00 to 23:59.
 void CheckTime(const ConfigRecord& disk, const ConfigRecord& loaded, const Setting& setting, bool utf8,
                std::vector<std::string>& lines) {
@@ -84,10 +93,12 @@ std::vector<std::string> CheckConfigBytes(const ConfigRecord::Bytes& file, bool 
         break;
       case SettingKind::kPath:
         CheckLength(file, setting.name, setting.offset, setting.capacity, lines);
+        CheckZeroBytes(loaded, setting, lines);
         CheckCase(loaded, setting, utf8, lines);
         break;
       case SettingKind::kFixedText:
         CheckLength(file, setting.name, setting.offset, setting.capacity, lines);
+        CheckZeroBytes(loaded, setting, lines);
         break;
       case SettingKind::kFlag:
         CheckFlag(disk, setting, lines);

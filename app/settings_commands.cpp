@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/config_record.h"
+#include "app/locale_text.h"
 #include "app/setting_table.h"
 #include "app/setting_value.h"
 #include "app/settings_check.h"
@@ -70,7 +71,7 @@ void Show(const CommandLine& line, const CommandContext& context, CommandOutput&
 void Get(const CommandLine& line, const CommandContext& context, CommandOutput& output) {
   const std::string prefix = context.program + ": get: ";
   for (const std::string& name : line.operands)
-    if (FindSetting(name) == nullptr) output.err += prefix + name + ": unknown setting\n";
+    if (FindSetting(name) == nullptr) output.err += prefix + Printable(name) + ": unknown setting\n";
   if (!output.err.empty()) {
     output.status = 1;
     return;
@@ -92,13 +93,13 @@ void Set(const CommandLine& line, const CommandContext& context, CommandOutput& 
   for (const std::string& assignment : line.operands) {
     const std::size_t equals = assignment.find('=');
     if (equals == std::string::npos) {
-      problems.push_back("'" + assignment + "' is not NAME=VALUE");
+      problems.push_back("'" + Printable(assignment) + "' is not NAME=VALUE");
       continue;
     }
     const std::string name = assignment.substr(0, equals);
     const Setting* setting = FindSetting(name);
     if (setting == nullptr) {
-      problems.push_back(name + ": unknown setting");
+      problems.push_back(Printable(name) + ": unknown setting");
     } else if (!seen.insert(name).second) {
       problems.push_back(name + ": given more than once");
     } else if (std::string problem = StoreSetting(record, *setting, std::string_view(assignment).substr(equals + 1),

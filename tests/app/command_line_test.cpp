@@ -78,6 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{{"--directory"}, Action::kUsageError, {}, {}, false, "option '--directory' needs a directory"},
         ParseCase{{"-C"}, Action::kUsageError, {}, {}, false, "option '-C' needs a directory"},
         ParseCase{{"edit"}, Action::kUsageError, {}, {}, false, "unknown command 'edit'"},
+        ParseCase{{"ed\nit"}, Action::kUsageError, {}, {}, false, "unknown command 'ed\\x0Ait'"},
         ParseCase{{"show", "mailer"}, Action::kUsageError, {}, {}, false, "show takes only --json, not 'mailer'"},
         ParseCase{{"show", "-j"}, Action::kUsageError, {}, {}, false, "unknown option '-j' for show"},
         ParseCase{{"check", "now"}, Action::kUsageError, {}, {}, false, "check takes no arguments, not 'now'"},

@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "ZENTREL.CFG: longer than one record of 290 bytes; the rest is cut at the next save\n"},
         Anomaly{"mailer_length", [](Bytes& b) { b[261] = 17; },
                 "mailer: length byte 17 is above the field's 12 characters; the program shows the first 12\n"},
-        Anomaly{"sysop_length", [](Bytes& b) { b[48] = 255; },
+        Anomaly{"sysop_length", [](Bytes& b) { PutShort(b, 48, std::string(35, 'x')), b[48] = 255; },
                 "sysop: length byte 255 is above the field's 35 characters; the program shows the first 35\n"},
         Anomaly{"reserved_length", [](Bytes& b) { b[119] = 11; },
                 "reserved field (offset 119): length byte 11 is above the field's 10 characters; the "
@@ -104,6 +104,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "fossil_port: 150 is above its range 0 to 99; its field shows 15\n"},
         Anomaly{"local_errorlevel", [](Bytes& b) { b[136] = 0x10, b[137] = 0x27; },
                 "local_errorlevel: 10000 is above its range 0 to 999; its field shows 100\n"},
+        Anomaly{"zero_byte", [](Bytes& b) { b[48 + 3] = 0; },
+                "sysop: character 3 is a zero byte, which shows as a blank\n"},
         Anomaly{"lower_case_path", [](Bytes& b) { PutShort(b, 179, "c:\\ra\\ra.log"); },
                 "log_file: \"c:\\ra\\ra.log\" has lower-case letters; the dialog shows and saves them in "
                 "upper case\n"},

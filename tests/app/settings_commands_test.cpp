@@ -235,6 +235,8 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"slot1.end=0930", "slot1.end: not a time HH:MM, got \"0930\""},
         Refusal{"slot2.start=09.30", "slot2.start: not a time HH:MM, got \"09.30\""},
         Refusal{"slot2.end=", "slot2.end: not a time HH:MM, got \"\""},
+        Refusal{"slot2.end=12:\n30", "slot2.end: not a time HH:MM, got \"12:\\x0A30\""},
+        Refusal{"colour\n=1", "colour\\x0A: unknown setting"},
         Refusal{"slot3.start=09:30 ", "slot3.start: not a time HH:MM, got \"09:30 \""},
         Refusal{"slot3.end=24:00", "slot3.end: hours above 23, got \"24:00\""},
         Refusal{"slot4.start=12:60", "slot4.start: minutes above 59, got \"12:60\""},

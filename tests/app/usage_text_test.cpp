@@ -13,8 +13,11 @@ namespace zentrel {
 namespace {
 
 std::string SourceFile(const std::string& name) {
+  // Run by hand, without ctest's ZENTREL_SOURCE_DIR: the tree this file is in.
   const char* dir = std::getenv("ZENTREL_SOURCE_DIR");
-  std::ifstream in(std::string(dir != nullptr ? dir : ".") + "/" + name);
+  std::string root = dir != nullptr ? dir : __FILE__;
+  if (dir == nullptr) root.erase(root.rfind("/tests/"));
+  std::ifstream in(root + "/" + name);
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
