@@ -21,9 +21,8 @@ const std::string kRecordSize = std::to_string(ConfigRecord::kSize);
 
 // The commands' one road to the file: LoadConfig, as the program loads it. False for a
 // corrupt file, with the refusal in output.
-bool Load(ConfigRecord& record, LoadResult& result, const std::string& prefix, CommandOutput& output) {
-  result = LoadConfig(record);
-  if (result != LoadResult::kUnreadable) return true;
+bool Load(ConfigRecord& record, const std::string& prefix, CommandOutput& output) {
+  if (LoadConfig(record) != LoadResult::kUnreadable) return true;
   output.status = 1;
   output.err += prefix + "ZENTREL.CFG is corrupt: shorter than one record of " + kRecordSize +
                 " bytes; it is left as it was\n";
@@ -52,8 +51,7 @@ ConfigRecord::Bytes BytesOnDisk(const ConfigRecord& loaded, bool& longer) {
 
 void Show(const CommandLine& line, const CommandContext& context, CommandOutput& output) {
   ConfigRecord record;
-  LoadResult result;
-  if (!Load(record, result, context.program + ": show: ", output)) return;
+  if (!Load(record, context.program + ": show: ", output)) return;
   const auto settings = AllSettings();
   if (line.json) output.out += "{\n";
   for (std::size_t i = 0; i < settings.size(); ++i) {
@@ -77,8 +75,7 @@ void Get(const CommandLine& line, const CommandContext& context, CommandOutput& 
     return;
   }
   ConfigRecord record;
-  LoadResult result;
-  if (!Load(record, result, prefix, output)) return;
+  if (!Load(record, prefix, output)) return;
   for (const std::string& name : line.operands)
     output.out += ValueText(ShownValue(record, *FindSetting(name)), context.utf8) + "\n";
 }
@@ -86,8 +83,7 @@ void Get(const CommandLine& line, const CommandContext& context, CommandOutput& 
 void Set(const CommandLine& line, const CommandContext& context, CommandOutput& output) {
   const std::string prefix = context.program + ": set: ";
   ConfigRecord record;
-  LoadResult result;
-  if (!Load(record, result, prefix, output)) return;
+  if (!Load(record, prefix, output)) return;
   std::vector<std::string> problems;
   std::set<std::string> seen;
   for (const std::string& assignment : line.operands) {
