@@ -59,9 +59,13 @@ bool TextFromLocale(std::string_view typed, bool utf8, std::string& cp437, std::
     if (code <= 0) {
       // A control character shows nothing between the quotes: name its code alone.
       const bool printable = ch >= 0x20 && !(ch >= 0x7F && ch <= 0x9F);
-      problem = printable ? "\"" + std::string(typed.substr(start, pos - start)) + "\" (" + CodePoint(ch) +
-                                ") is not in code page 437"
-                          : "control character " + CodePoint(ch) + " is not allowed";
+      if (printable) {
+        problem = '"';
+        problem.append(typed.substr(start, pos - start));
+        problem += "\" (" + CodePoint(ch) + ") is not in code page 437";
+      } else {
+        problem = "control character " + CodePoint(ch) + " is not allowed";
+      }
       return false;
     }
     cp437.push_back(static_cast<char>(code));

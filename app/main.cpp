@@ -59,6 +59,9 @@ using namespace zentrel;
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Without arguments: the full-screen program, as it always was, and none of the command
+  // line's code is even touched.
+  if (argc <= 1) RunInteractive();
   const std::string program = ProgramName(argc > 0 ? argv[0] : nullptr);
   const CommandLine line = ParseCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
   if (line.action != CommandLine::Action::kHelp && line.action != CommandLine::Action::kVersion &&

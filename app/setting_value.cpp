@@ -7,7 +7,11 @@ namespace zentrel {
 
 namespace {
 
-std::string Quoted(std::string_view typed) { return "\"" + Printable(typed) + "\""; }
+std::string Quoted(std::string_view typed) {
+  std::string quoted = "\"";
+  quoted += Printable(typed);
+  return quoted += '"';
+}
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 

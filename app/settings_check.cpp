@@ -9,7 +9,11 @@ namespace zentrel {
 
 namespace {
 
-std::string Quoted(const std::string& cp437, bool utf8) { return "\"" + TextForLocale(cp437, utf8) + "\""; }
+std::string Quoted(const std::string& cp437, bool utf8) {
+  std::string quoted = "\"";
+  quoted += TextForLocale(cp437, utf8);
+  return quoted += '"';
+}
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 

@@ -17,14 +17,15 @@ namespace {
 
 using Action = CommandLine::Action;
 
-const std::string kRecordSize = std::to_string(ConfigRecord::kSize);
+// "290", for the messages.
+std::string RecordSize() { return std::to_string(ConfigRecord::kSize); }
 
 // The commands' one road to the file: LoadConfig, as the program loads it. False for a
 // corrupt file, with the refusal in output.
 bool Load(ConfigRecord& record, const std::string& prefix, CommandOutput& output) {
   if (LoadConfig(record) != LoadResult::kUnreadable) return true;
   output.status = 1;
-  output.err += prefix + "ZENTREL.CFG is corrupt: shorter than one record of " + kRecordSize +
+  output.err += prefix + "ZENTREL.CFG is corrupt: shorter than one record of " + RecordSize() +
                 " bytes; it is left as it was\n";
   return false;
 }
@@ -89,7 +90,7 @@ void Set(const CommandLine& line, const CommandContext& context, CommandOutput& 
   for (const std::string& assignment : line.operands) {
     const std::size_t equals = assignment.find('=');
     if (equals == std::string::npos) {
-      problems.push_back("'" + Printable(assignment) + "' is not NAME=VALUE");
+      problems.push_back('\'' + Printable(assignment) + "' is not NAME=VALUE");
       continue;
     }
     const std::string name = assignment.substr(0, equals);
@@ -121,7 +122,7 @@ void Check(const CommandContext& context, CommandOutput& output) {
                       "from the defaults of a new record");
       break;
     case LoadResult::kUnreadable:
-      lines.push_back("ZENTREL.CFG: shorter than one record of " + kRecordSize +
+      lines.push_back("ZENTREL.CFG: shorter than one record of " + RecordSize() +
                       " bytes; the program refuses it as corrupt");
       break;
     case LoadResult::kLoaded: {
