@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "app/command_line.h"
+#include "app/commands/command_line.h"
 #include "app/config_record.h"
-#include "app/locale_text.h"
-#include "app/settings_commands.h"
+#include "app/commands/locale_text.h"
+#include "app/commands/settings_commands.h"
 #include "app/setup_program.h"
 #include "app/startup.h"
-#include "app/usage_text.h"
+#include "app/commands/usage_text.h"
 #include "platform/machine/platform.h"
 #include "platform/machine/run_time_error.h"
 #include "platform/system/posix_file_system.h"

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "app/command_line.h"
-#include "app/setting_table.h"
-#include "app/settings_commands.h"
+#include "app/commands/command_line.h"
+#include "app/commands/setting_table.h"
+#include "app/commands/settings_commands.h"
 #include "fuzz_check.h"
 #include "platform/machine/platform.h"
 #include "platform/scripted/memory_file_system.h"

@@ -1,4 +1,4 @@
-#include "app/setting_table.h"
+#include "app/commands/setting_table.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "command_fixture.h"
-#include "program_fixture.h"
+#include "app/commands/command_fixture.h"
+#include "app/program_fixture.h"
 
 namespace zentrel {
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/command_line.h"
-#include "app/settings_commands.h"
+#include "app/commands/command_line.h"
+#include "app/commands/settings_commands.h"
 #include "support/scripted_machine.h"
 
 namespace zentrel::test {

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "app/config_record.h"
-#include "app/setting_table.h"
+#include "app/commands/setting_table.h"
 
 namespace zentrel {
 

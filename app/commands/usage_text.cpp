@@ -1,4 +1,4 @@
-#include "app/usage_text.h"
+#include "app/commands/usage_text.h"
 
 namespace zentrel {
 

@@ -1,14 +1,14 @@
-#include "app/settings_commands.h"
+#include "app/commands/settings_commands.h"
 
 #include <set>
 #include <vector>
 
 #include "app/config_record.h"
-#include "app/locale_text.h"
-#include "app/setting_table.h"
-#include "app/setting_value.h"
-#include "app/settings_check.h"
-#include "app/usage_text.h"
+#include "app/commands/locale_text.h"
+#include "app/commands/setting_table.h"
+#include "app/commands/setting_value.h"
+#include "app/commands/settings_check.h"
+#include "app/commands/usage_text.h"
 #include "platform/machine/platform.h"
 
 namespace zentrel {

@@ -1,4 +1,4 @@
-#include "app/settings_commands.h"
+#include "app/commands/settings_commands.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "command_fixture.h"
+#include "app/commands/command_fixture.h"
 #include "platform/scripted/memory_file_system.h"
-#include "program_fixture.h"
+#include "app/program_fixture.h"
 
 namespace zentrel {
 namespace {

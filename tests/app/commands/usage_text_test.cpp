@@ -1,4 +1,4 @@
-#include "app/usage_text.h"
+#include "app/commands/usage_text.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "app/setting_table.h"
+#include "app/commands/setting_table.h"
 
 namespace zentrel {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "app/command_line.h"
+#include "app/commands/command_line.h"
 
 namespace zentrel {
 

@@ -1,4 +1,4 @@
-#include "app/settings_check.h"
+#include "app/commands/settings_check.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "command_fixture.h"
-#include "program_fixture.h"
+#include "app/commands/command_fixture.h"
+#include "app/program_fixture.h"
 
 namespace zentrel {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/setting_table.h"
+#include "app/commands/setting_table.h"
 
 #include <array>
 

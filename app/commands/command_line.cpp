@@ -1,8 +1,8 @@
-#include "app/command_line.h"
+#include "app/commands/command_line.h"
 
 #include <string_view>
 
-#include "app/locale_text.h"
+#include "app/commands/locale_text.h"
 
 namespace zentrel {
 

@@ -1,4 +1,4 @@
-#include "app/locale_text.h"
+#include "app/commands/locale_text.h"
 
 #include <cstdint>
 #include <cstdio>
