@@ -1,8 +1,10 @@
 #include "app/commands/settings_commands.h"
 
+#include <cstring>
 #include <set>
 #include <vector>
 
+#include "app/config_file_notices.h"
 #include "app/config_record.h"
 #include "app/commands/locale_text.h"
 #include "app/commands/setting_table.h"
@@ -10,6 +12,7 @@
 #include "app/commands/settings_check.h"
 #include "app/commands/usage_text.h"
 #include "platform/machine/platform.h"
+#include "platform/machine/run_time_error.h"
 
 namespace zentrel {
 
@@ -20,39 +23,37 @@ using Action = CommandLine::Action;
 // "290", for the messages.
 std::string RecordSize() { return std::to_string(ConfigRecord::kSize); }
 
-// The commands' one road to the file: LoadConfig, as the program loads it. False for a
-// corrupt file, with the refusal in output.
-bool Load(ConfigRecord& record, const std::string& prefix, CommandOutput& output) {
-  if (LoadConfig(record) != LoadResult::kUnreadable) return true;
-  output.status = 1;
-  output.err += prefix + "ZENTREL.CFG is corrupt: shorter than one record of " + RecordSize() +
-                " bytes; it is left as it was\n";
-  return false;
+// Why ZENTREL.CFG could not be read: "Permission denied", "not a regular file".
+std::string ReadProblem(const LoadedFile& loaded) {
+  const FileSystem::Kind kind = loaded.facts.kind;
+  if (kind == FileSystem::Kind::kDirectory || kind == FileSystem::Kind::kOther) return "not a regular file";
+  return std::strerror(loaded.read_error);
 }
 
-// The file as it lies on disk, for check: the record's bytes with the time fields as
-// saved, and whether more bytes follow. Falls back on the loaded record when the file
-// cannot be read a second time.
-ConfigRecord::Bytes BytesOnDisk(const ConfigRecord& loaded, bool& longer) {
-  longer = false;
-  ConfigRecord::Bytes bytes;
-  FileSystem& files = Sys().Files();
-  FileSystem::Handle handle = -1;
-  if (files.OpenExisting("ZENTREL.CFG", handle) == 0) {
-    const bool read = files.Read(handle, bytes.data(), bytes.size()) == 0;
-    uint8_t more = 0;
-    longer = read && files.Read(handle, &more, 1) == 0;
-    files.Close(handle);
-    if (read) return bytes;
+// The commands' one road to the file: LoadConfig, as the program loads it. False, with
+// the refusal in output, for a file that is corrupt or cannot be read: the defaults the
+// program would start from are not what the file holds.
+bool Load(ConfigRecord& record, LoadedFile& loaded, const std::string& prefix, CommandOutput& output) {
+  switch (LoadConfig(record, &loaded)) {
+    case LoadResult::kLoaded:
+    case LoadResult::kDefaults:
+      return true;
+    case LoadResult::kUnreadable:
+      output.err += prefix + "ZENTREL.CFG is corrupt: shorter than one record of " + RecordSize() +
+                    " bytes; it is left as it was\n";
+      break;
+    case LoadResult::kCannotRead:
+      output.err += prefix + "ZENTREL.CFG cannot be read: " + ReadProblem(loaded) + "\n";
+      break;
   }
-  ConfigRecord saved = loaded;
-  saved.InsertTimeColons();
-  return saved.Data();
+  output.status = 1;
+  return false;
 }
 
 void Show(const CommandLine& line, const CommandContext& context, CommandOutput& output) {
   ConfigRecord record;
-  if (!Load(record, context.program + ": show: ", output)) return;
+  LoadedFile loaded;
+  if (!Load(record, loaded, context.program + ": show: ", output)) return;
   const auto settings = AllSettings();
   if (line.json) output.out += "{\n";
   for (std::size_t i = 0; i < settings.size(); ++i) {
@@ -76,15 +77,24 @@ void Get(const CommandLine& line, const CommandContext& context, CommandOutput& 
     return;
   }
   ConfigRecord record;
-  if (!Load(record, prefix, output)) return;
+  LoadedFile loaded;
+  if (!Load(record, loaded, prefix, output)) return;
   for (const std::string& name : line.operands)
     output.out += ValueText(ShownValue(record, *FindSetting(name)), context.utf8) + "\n";
 }
 
 void Set(const CommandLine& line, const CommandContext& context, CommandOutput& output) {
   const std::string prefix = context.program + ": set: ";
+  // As the program does: the lock before the file is read, so that no other copy saves
+  // between the reading and the saving.
+  if (LockConfig() == FileSystem::LockState::kHeldElsewhere) {
+    output.err += prefix + "ZENTREL.CFG is being edited elsewhere; nothing written\n";
+    output.status = 1;
+    return;
+  }
   ConfigRecord record;
-  if (!Load(record, prefix, output)) return;
+  LoadedFile loaded;
+  if (!Load(record, loaded, prefix, output)) return;
   std::vector<std::string> problems;
   std::set<std::string> seen;
   for (const std::string& assignment : line.operands) {
@@ -110,28 +120,41 @@ void Set(const CommandLine& line, const CommandContext& context, CommandOutput& 
     output.status = 1;
     return;
   }
-  SaveConfig(record);
+  // A program that does not lock the file may have written it meanwhile.
+  if (ChangedOnDisk(loaded)) {
+    output.err += prefix + "ZENTREL.CFG changed on disk while it was being set; nothing written\n";
+    output.status = 1;
+    return;
+  }
+  if (SaveFailure failed = SaveConfig(record)) RunTimeError(failed.error, failed.operation);
 }
 
 void Check(const CommandContext& context, CommandOutput& output) {
   ConfigRecord record;
+  LoadedFile loaded;
   std::vector<std::string> lines;
-  switch (LoadConfig(record)) {
+  switch (LoadConfig(record, &loaded)) {
     case LoadResult::kDefaults:
-      lines.push_back("ZENTREL.CFG: none here that opens for reading and writing; the program starts "
-                      "from the defaults of a new record");
+      lines.push_back("ZENTREL.CFG: there is none; the program starts from the defaults of a new record");
       break;
+    case LoadResult::kCannotRead:
+      break;  // the warning below says it
     case LoadResult::kUnreadable:
       lines.push_back("ZENTREL.CFG: shorter than one record of " + RecordSize() +
                       " bytes; the program refuses it as corrupt");
       break;
-    case LoadResult::kLoaded: {
-      bool longer = false;
-      const ConfigRecord::Bytes bytes = BytesOnDisk(record, longer);
-      lines = CheckConfigBytes(bytes, longer, context.utf8);
+    case LoadResult::kLoaded:
+      lines = CheckConfigBytes(loaded.bytes, loaded.facts.size > ConfigRecord::kSize, context.utf8);
       break;
-    }
   }
+  // What the program warns of at its start: a file it cannot read, a save bound to fail.
+  std::string warning;
+  for (const std::string& box_line : LoadWarningLines(loaded)) {
+    const std::size_t first = box_line.find_first_not_of(' ');
+    if (first == std::string::npos) continue;
+    warning += (warning.empty() ? "" : " ") + box_line.substr(first, box_line.find_last_not_of(' ') + 1 - first);
+  }
+  if (!warning.empty()) lines.insert(lines.begin(), "ZENTREL.CFG: " + warning);
   for (const std::string& line : lines) output.out += line + "\n";
   output.status = lines.empty() ? 0 : 1;
 }

@@ -58,8 +58,8 @@ cutting it. Texts are UTF-8 in a UTF-8 locale, code page 437 bytes otherwise.
 
 Exit status:
   0  a normal end, saved or not; a command done; check found nothing
-  1  ZENTREL.CFG is shorter than one record (corrupt); set refused a value,
-     or get a name; check found something
+  1  ZENTREL.CFG is shorter than one record (corrupt), or a command cannot
+     read it; set refused a value, or get a name; check found something
   2  a wrong command line, or a -C directory that cannot be entered
   3  no terminal, or one terminfo does not know (full screen only)
   4  a terminal smaller than 80 x 25 (full screen only)

@@ -12,8 +12,9 @@ StreamHost::StreamHost(bool utf8, SystemCalls& system) : system_(system), utf8_(
 
 bool StreamHost::WaitInput(uint64_t, InputEvent&) { return false; }
 
-void StreamHost::Exit(int status, std::string_view console_text) {
-  WriteError(ConsoleBytes(console_text, utf8_));
+int StreamHost::WriteConsole(std::string_view text) { return WriteError(ConsoleBytes(text, utf8_)); }
+
+void StreamHost::Exit(int status) {
   system_.ExitProcess(status);
   std::abort();  // not reached
 }

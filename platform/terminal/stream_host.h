@@ -26,8 +26,9 @@ class StreamHost final : public Host {
   bool WaitInput(uint64_t deadline_ms, InputEvent& event) override;
   void Present(const Cell*, int, int, const CursorState&) override {}
   void Tone(unsigned) override {}
-  // Writes the console text to standard error and ends the process with the status.
-  [[noreturn]] void Exit(int status, std::string_view console_text) override;
+  // Console text (the fatal I/O report) goes to standard error, in UTF-8 in a UTF-8 locale.
+  int WriteConsole(std::string_view text) override;
+  [[noreturn]] void Exit(int status) override;
 
   // Writes all the bytes to standard output or error; answers 0 or the error number.
   int WriteOutput(std::string_view bytes) { return WriteAll(1, bytes); }

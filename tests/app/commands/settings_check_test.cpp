@@ -33,9 +33,25 @@ TEST_F(CheckTest, NoFileStartsFromTheDefaults) {
   const CommandOutput out = Run({"check"});
   EXPECT_EQ(out.status, 1);
   EXPECT_EQ(out.out,
-            "ZENTREL.CFG: none here that opens for reading and writing; the program starts from the "
-            "defaults of a new record\n");
+            "ZENTREL.CFG: there is none; the program starts from the defaults of a new record\n");
   EXPECT_FALSE(HasFile());
+}
+
+TEST_F(CheckTest, SaysWhatTheProgramWarnsOfAtItsStart) {
+  PutFile(test::DefaultFileBytes());
+  m.files.unreadable.insert("ZENTREL.CFG");
+  CommandOutput out = Run({"check"});
+  EXPECT_EQ(out.status, 1);
+  EXPECT_EQ(out.out, "ZENTREL.CFG: You may not read ZENTREL.CFG. Setup starts from the defaults.\n");
+
+  m.files.unreadable.clear();
+  m.files.read_only.insert("ZENTREL.CFG");
+  PutShort(m.files.files["ZENTREL.CFG"], 0, "7:30");
+  out = Run({"check"});
+  EXPECT_EQ(out.status, 1);
+  EXPECT_EQ(out.out,
+            "ZENTREL.CFG: You may not write ZENTREL.CFG. Changes cannot be saved.\n"
+            "slot1.start: \"7:30\" is not a time HH:MM; the dialog shows \"7::0\"\n");
 }
 
 TEST_F(CheckTest, AShortFileIsCorrupt) {

@@ -300,6 +300,65 @@ TEST_F(SettingsCommandTest, ACorruptFileIsRefusedAndLeftAlone) {
   }
 }
 
+TEST_F(SettingsCommandTest, AFileThatCannotBeReadIsRefusedAndLeftAlone) {
+  for (const bool directory : {false, true}) {
+    SCOPED_TRACE(directory ? "a directory" : "unreadable");
+    PutFile(BusyFile());
+    if (directory)
+      m.files.special["ZENTREL.CFG"] = FileSystem::Kind::kDirectory;
+    else
+      m.files.unreadable.insert("ZENTREL.CFG");
+    const std::string why = directory ? "not a regular file" : "Permission denied";
+    for (const auto& args : std::vector<std::vector<std::string>>{{"show"}, {"get", "timeout"}, {"set", "timeout=5"}}) {
+      const CommandOutput out = Run(args);
+      EXPECT_EQ(out.status, 1);
+      EXPECT_EQ(out.out, "");
+      EXPECT_EQ(out.err, "zentrel-setup: " + args[0] + ": ZENTREL.CFG cannot be read: " + why + "\n");
+    }
+    EXPECT_EQ(File(), BusyFile());
+    EXPECT_FALSE(Created());
+    m.files.special.clear();
+    m.files.unreadable.clear();
+  }
+}
+
+TEST_F(SettingsCommandTest, SetWhileAnotherCopyEditsTheFileWritesNothing) {
+  PutFile(BusyFile());
+  m.files.locked_elsewhere.insert("ZENTREL.CFG");
+  const CommandOutput out = Run({"set", "timeout=5"});
+  EXPECT_EQ(out.status, 1);
+  EXPECT_EQ(out.err, "zentrel-setup: set: ZENTREL.CFG is being edited elsewhere; nothing written\n");
+  EXPECT_EQ(File(), BusyFile());
+  EXPECT_FALSE(Created());
+  // show, get and check only read: they go on.
+  EXPECT_EQ(Run({"get", "timeout"}).out, "99\n");
+}
+
+// Files in memory that another program rewrites after the first look at ZENTREL.CFG, as a
+// program that takes no lock could while set runs.
+class RewrittenMeanwhile : public MemoryFileSystem {
+ public:
+  Facts Examine(const std::string& name) override {
+    if (++looks == 2) files[name][135] = 42;
+    return MemoryFileSystem::Examine(name);
+  }
+  int looks = 0;
+};
+
+TEST_F(SettingsCommandTest, SetOfAFileChangedMeanwhileWritesNothing) {
+  RewrittenMeanwhile files;
+  files.files["ZENTREL.CFG"] = BusyFile();
+  Platform platform(m.host, files);
+  InstallPlatform(&platform);
+  const CommandOutput out = Run({"set", "timeout=5"});
+  InstallPlatform(&m.platform);
+  EXPECT_EQ(out.status, 1);
+  EXPECT_EQ(out.err, "zentrel-setup: set: ZENTREL.CFG changed on disk while it was being set; nothing written\n");
+  Bytes changed = BusyFile();
+  changed[135] = 42;
+  EXPECT_EQ(files.files["ZENTREL.CFG"], changed);
+}
+
 TEST_F(SettingsCommandTest, AFailedSaveEndsWithTheFatalReport) {
   PutFile(BusyFile());
   m.files.FailNext(Op::kCreate, 13);
