@@ -4,6 +4,7 @@ shell's again afterwards. Also measures how soon the first screen is up."""
 
 import os
 import re
+import subprocess
 import sys
 import time
 import unittest
@@ -149,6 +150,28 @@ class ProgramTest(unittest.TestCase):
                     self.assertEqual(f.read(), own)
                 self.assertNotEqual(os.stat(path).st_mtime, 0, "saved again")
                 self.assertNotIn("ZENTREL.CFG", self.files())
+
+    def test_set_leaves_a_file_the_program_is_editing_alone(self):
+        """While the full-screen program holds ZENTREL.CFG, set writes nothing; show reads."""
+        self.start(default_record())
+        self.pane.wait_for(CREDIT_TITLE)
+        self.pane.send_keys("Enter")
+        self.pane.wait_for(MENU_QUIT)
+        env = dict(os.environ, LC_ALL="C.UTF-8")
+        env.pop("TERM", None)
+        done = subprocess.run([PROGRAM, "set", "timeout=5"], cwd=self.work, env=env,
+                              stdin=subprocess.DEVNULL, capture_output=True, text=True)
+        self.assertEqual(done.returncode, 1)
+        self.assertEqual(done.stderr, "%s: set: ZENTREL.CFG is being edited elsewhere; nothing written\n"
+                         % os.path.basename(PROGRAM))
+        self.assertEqual(self.cfg(), default_record())
+        shown = subprocess.run([PROGRAM, "get", "timeout"], cwd=self.work, env=env,
+                               stdin=subprocess.DEVNULL, capture_output=True, text=True)
+        self.assertEqual((shown.returncode, shown.stdout), (0, "2\n"))
+        self.pane.send_keys("q")
+        self.pane.wait_for(EXIT_TITLE)
+        self.pane.send_keys("e")
+        self.assert_ended(0)
 
     def test_the_main_menu_waits_asleep(self):
         self.start()
