@@ -7,12 +7,11 @@
 #include <vector>
 
 #include "app/commands/command_line.h"
-#include "app/config_record.h"
 #include "app/commands/locale_text.h"
 #include "app/commands/settings_commands.h"
+#include "app/config_record.h"
 #include "app/setup_program.h"
 #include "app/startup.h"
-#include "app/commands/usage_text.h"
 #include "platform/machine/platform.h"
 #include "platform/machine/run_time_error.h"
 #include "platform/system/posix_file_system.h"
@@ -59,11 +58,11 @@ using namespace zentrel;
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Without arguments: the full-screen program, as it always was, and none of the command
-  // line's code is even touched.
+  // Without arguments: the full-screen program, as it always was; none of the command
+  // line's code runs.
   if (argc <= 1) RunInteractive();
-  const std::string program = ProgramName(argc > 0 ? argv[0] : nullptr);
-  const CommandLine line = ParseCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+  const std::string program = ProgramName(argv[0]);
+  const CommandLine line = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   if (line.action != CommandLine::Action::kHelp && line.action != CommandLine::Action::kVersion &&
       line.action != CommandLine::Action::kUsageError) {
     for (const std::string& directory : line.directories) {

@@ -1,7 +1,7 @@
 #include "app/commands/setting_value.h"
 
-#include "app/field_rules.h"
 #include "app/commands/locale_text.h"
+#include "app/field_rules.h"
 
 namespace zentrel {
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/config_record.h"
 #include "app/commands/setting_table.h"
+#include "app/config_record.h"
 
 namespace zentrel {
 

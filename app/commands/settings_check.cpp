@@ -1,9 +1,9 @@
 #include "app/commands/settings_check.h"
 
-#include "app/field_rules.h"
 #include "app/commands/locale_text.h"
 #include "app/commands/setting_table.h"
 #include "app/commands/setting_value.h"
+#include "app/field_rules.h"
 
 namespace zentrel {
 

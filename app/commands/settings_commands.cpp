@@ -4,13 +4,13 @@
 #include <set>
 #include <vector>
 
-#include "app/config_file_notices.h"
-#include "app/config_record.h"
 #include "app/commands/locale_text.h"
 #include "app/commands/setting_table.h"
 #include "app/commands/setting_value.h"
 #include "app/commands/settings_check.h"
 #include "app/commands/usage_text.h"
+#include "app/config_file_notices.h"
+#include "app/config_record.h"
 #include "platform/machine/platform.h"
 #include "platform/machine/run_time_error.h"
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "app/commands/command_fixture.h"
-#include "platform/scripted/memory_file_system.h"
 #include "app/program_fixture.h"
+#include "platform/scripted/memory_file_system.h"
 
 namespace zentrel {
 namespace {
