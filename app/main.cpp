@@ -14,6 +14,7 @@
 #include "app/startup.h"
 #include "platform/machine/platform.h"
 #include "platform/machine/run_time_error.h"
+#include "platform/system/error_text.h"
 #include "platform/system/posix_file_system.h"
 #include "platform/system/process_environment.h"
 #include "platform/terminal/stream_host.h"

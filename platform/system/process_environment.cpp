@@ -20,6 +20,4 @@ int ChangeDirectory(const std::string& directory) {
   return chdir(directory.c_str()) == 0 ? 0 : errno;
 }
 
-std::string ErrorText(int error_number) { return std::strerror(error_number); }
-
 }  // namespace zentrel

@@ -13,7 +13,4 @@ bool LocaleIsUtf8();
 // Makes directory the working directory of the process; answers 0 or the error number.
 int ChangeDirectory(const std::string& directory);
 
-// The system's text for an error number, e.g. "No such file or directory".
-std::string ErrorText(int error_number);
-
 }  // namespace zentrel

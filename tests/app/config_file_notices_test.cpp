@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/program_fixture.h"
+#include "platform/machine/run_time_error.h"
 
 namespace zentrel {
 namespace {
@@ -151,7 +152,8 @@ TEST_F(FileNoticesTest, SavingAReadOnlyFileAnywayIsTheFatalReport) {
   m.files.read_only.insert(kFile);
   LookAroundAndQuit('S');
   EXPECT_EQ(Run(), 13);
-  EXPECT_EQ(m.host.ConsoleOutput(), "Runtime error 13 at creating ZENTREL.CFG.\n");
+  EXPECT_EQ(m.host.ConsoleOutput(),
+            "Runtime error 13 at creating ZENTREL.CFG.\n" + RunTimeErrorExplanation(13) + "\n");
   EXPECT_EQ(FileBytes(), DoorFile());
 }
 
@@ -348,7 +350,7 @@ TEST_F(FileNoticesTest, AFailedWriteOfTheLastLineIsTheFatalReportWithItsNumber) 
   m.Key('Q');
   m.Key('E');
   EXPECT_EQ(Run(), EIO);
-  EXPECT_EQ(m.host.ConsoleOutput(), "Runtime error 5 at writing to the console.\n");
+  EXPECT_EQ(m.host.ConsoleOutput(), "Runtime error 5 at writing to the console.\nInput/output error.\n");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/machine/run_time_error.h"
 #include "support/scripted_machine.h"
 
 namespace zentrel {
@@ -357,7 +358,8 @@ TEST(ConfigRecord, FailingToCloseAfterLoadingIsFatal) {
   ConfigRecord record;
   auto load = [](ConfigRecord& r) { LoadConfig(r); };
   EXPECT_EQ(ExitStatusOf(load, record), 6);
-  EXPECT_EQ(m.platform.ConsoleText(), "Runtime error 6 at closing ZENTREL.CFG.\n");
+  EXPECT_EQ(m.platform.ConsoleText(),
+            "Runtime error 6 at closing ZENTREL.CFG.\nNo such device or address.\n");
 }
 
 }  // namespace

@@ -159,7 +159,8 @@ expect "get of them in UTF-8" 0 'C:\Ä.EXE' ""
 # Fatal reports: the line of the full-screen program, on standard error, status N.
 (cd "$d" && env -u TERM "$bin" show </dev/null >/dev/full 2>"$scratch/err")
 status=$?
-[ "$status" = 28 ] && [ "$(cat "$scratch/err")" = "Runtime error 28 at writing to standard output." ] ||
+[ "$status" = 28 ] && [ "$(head -n 1 "$scratch/err")" = "Runtime error 28 at writing to standard output." ] &&
+  [ "$(sed -n 2p "$scratch/err")" = "No space left on device. Check the free space on the disk that holds the file (df shows it)." ] ||
   fail "show to a full disk: status $status: $(cat "$scratch/err")"
 d="$(fresh)"
 run "$d" set timeout=9

@@ -28,6 +28,21 @@ from door_files import (F10, LEVEL_38400, NOBODY, as_user, names, read,  # noqa:
 BINARY = os.environ.get("ZENTREL_BINARY", "")
 
 
+# The second line of a fatal report: the system's text, and for the errors a sysop meets
+# most, what to check.
+WHAT_TO_CHECK = {
+    13: "Check that you may write the file and the directory it is in (their owner and "
+        "permission bits).",
+    21: "Check that the file's name is not taken by a directory.",
+    28: "Check the free space on the disk that holds the file (df shows it).",
+    30: "Check that the file system that holds the file is mounted for writing.",
+}
+
+
+def explanation(number):
+    return " ".join([os.strerror(number) + "."] + ([WHAT_TO_CHECK[number]] if number in WHAT_TO_CHECK else []))
+
+
 def temporaries(directory):
     return [n for n in os.listdir(directory) if n.startswith(".ZENTREL.CFG.")]
 
@@ -198,11 +213,14 @@ class FaultsTest(unittest.TestCase):
                          ("default", "default", False, False), "the colours are reset")
 
     def fatal_report_on_the_shell(self, p, line):
-        """The report comes after the terminal is given back, on the shell's screen."""
+        """The report comes after the terminal is given back, on the shell's screen: the
+        line "Runtime error N at OPERATION." and the line that explains N."""
         output = p.raw()
         back = output.rfind(b"\x1b[?1049l")
         self.assertGreaterEqual(back, 0)
-        self.assertIn(line.encode() + b"\r\n", output[back:])
+        number = int(line.split()[2])
+        self.assertIn(line.encode() + b"\r\n" + explanation(number).encode() + b"\r\n",
+                      output[back:])
         self.assertNotIn(b"Exit from Setup", output)
 
     # --- Killed in the middle of a save ---
@@ -405,6 +423,44 @@ class FaultsTest(unittest.TestCase):
             ["cc", "-shared", "-fPIC", "-O1", "-o", shim, source, "-ldl"],
             stderr=subprocess.PIPE).returncode == 0
         return shim if built else None
+
+    def test_a_directory_of_the_name_or_a_read_only_file_system_is_refused(self):
+        # As a tmpfs of its own mounted read-only, in a private mount namespace.
+        read_only = ('mount -t tmpfs -o size=64k zentrel-ro "$0" || exit 97; cd "$0" && '
+                     'cp "$1" ZENTREL.CFG && mount -o remount,ro "$0" && "$2"')
+        old = os.path.join(self.tmp.name, "old")
+        write(old, record())
+        probe = subprocess.run(["unshare", "-m", "sh", "-c", "mount -t tmpfs none /mnt"],
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL) \
+            if shutil.which("unshare") else None
+        cases = (("a directory named ZENTREL.CFG", [BINARY], 21,
+                  "ZENTREL.CFG is not a regular file.", None),
+                 ("a read-only file system", ["unshare", "-m", "sh", "-c", read_only, self.dir, old,
+                                              BINARY], 30,
+                  "ZENTREL.CFG is on a read-only file system.",
+                  None if probe and probe.returncode == 0 else "no private mount namespace here"))
+        for name, argv, status, warning, skip in cases:
+            with self.subTest(name):
+                if skip:
+                    self.skipTest(skip)
+                if status == 21:
+                    os.mkdir(self.cfg)
+                p = self.start(argv)
+                # The warning before the main menu, then the save anyway.
+                wait_for_credit_box(p)
+                p.send(b"\r")
+                p.wait_for(warning)
+                p.send(b"\rE5\rQ")
+                p.wait_for("save changes")
+                p.send(F10)
+                self.assertEqual(p.wait_exit(), status)
+                self.fatal_report_on_the_shell(p, "Runtime error %d at creating ZENTREL.CFG." % status)
+                self.assert_terminal_restored(p)
+                if status == 21:
+                    self.assertTrue(os.path.isdir(self.cfg))
+                    os.rmdir(self.cfg)
+                self.assertEqual(names(self.dir), [])
+                p.close()
 
     def failing_disks(self):
         """(name, argv, status, report, where the door directory is seen afterwards,

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -85,7 +86,17 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{{"get"}, Action::kUsageError, {}, {}, false, "get needs the names of settings"},
         ParseCase{{"set"}, Action::kUsageError, {}, {}, false, "set needs NAME=VALUE"},
         ParseCase{{"set", "--json"}, Action::kUsageError, {}, {}, false, "unknown option '--json' for set"},
-        ParseCase{{"show", "-C", "d"}, Action::kUsageError, {}, {}, false, "unknown option '-C' for show"}));
+        ParseCase{{"show", "-C", "d"}, Action::kUsageError, {}, {}, false, "unknown option '-C' for show"}),
+    [](const auto& info) {
+      // The case's number and its arguments in letters and digits: "3_directory_bbs_door".
+      std::string name = std::to_string(info.index);
+      for (const std::string& arg : info.param.args) {
+        name += '_';
+        for (const char c : arg)
+          if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+      }
+      return name;
+    });
 
 TEST(ProgramNameTest, IsTheBaseName) {
   EXPECT_EQ(ProgramName("/usr/local/bin/zentrel-setup"), "zentrel-setup");

@@ -10,6 +10,7 @@
 
 #include "app/commands/command_fixture.h"
 #include "app/program_fixture.h"
+#include "platform/machine/run_time_error.h"
 #include "platform/scripted/memory_file_system.h"
 
 namespace zentrel {
@@ -363,7 +364,7 @@ TEST_F(SettingsCommandTest, AFailedSaveEndsWithTheFatalReport) {
   PutFile(BusyFile());
   m.files.FailNext(Op::kCreate, 13);
   EXPECT_EQ(RunToExit({"set", "timeout=5"}), 13);
-  EXPECT_EQ(m.platform.ConsoleText(), "Runtime error 13 at creating ZENTREL.CFG.\n");
+  EXPECT_EQ(m.platform.ConsoleText(), "Runtime error 13 at creating ZENTREL.CFG.\n" + RunTimeErrorExplanation(13) + "\n");
   EXPECT_EQ(File(), BusyFile());
 
   m.files.FailNext(Op::kWrite, 28);
@@ -375,7 +376,7 @@ TEST_F(SettingsCommandTest, AFailedCloseAfterLoadingEndsWithTheFatalReport) {
   PutFile(BusyFile());
   m.files.FailNext(Op::kClose, 5);
   EXPECT_EQ(RunToExit({"show"}), 5);
-  EXPECT_EQ(m.platform.ConsoleText(), "Runtime error 5 at closing ZENTREL.CFG.\n");
+  EXPECT_EQ(m.platform.ConsoleText(), "Runtime error 5 at closing ZENTREL.CFG.\n" + RunTimeErrorExplanation(5) + "\n");
 }
 
 TEST_F(SettingsCommandTest, HelpVersionAndUsageErrors) {

@@ -79,8 +79,9 @@ TEST(StreamHostTest, TheFatalReportGoesToStandardErrorAndEndsWithItsNumber) {
       EXPECT_EQ(e.status, 28);
     }
     EXPECT_EQ(streams.streams[1], "") << "nothing on standard output";
-    EXPECT_EQ(streams.streams[2], utf8 ? "Runtime error 28 at writing Z\xC3\x84NTREL.CFG.\n"
-                                       : "Runtime error 28 at writing Z\x8E" "NTREL.CFG.\n");
+    const std::string second = RunTimeErrorExplanation(28) + "\n";
+    EXPECT_EQ(streams.streams[2], utf8 ? "Runtime error 28 at writing Z\xC3\x84NTREL.CFG.\n" + second
+                                       : "Runtime error 28 at writing Z\x8E" "NTREL.CFG.\n" + second);
     InstallPlatform(nullptr);
   }
 }
