@@ -9,13 +9,15 @@ set -uo pipefail
 build="$(cd "$(dirname "$ZENTREL_BINARY")" && pwd)"
 scratch="$(mktemp -d "${TMPDIR:-/tmp}/zentrel-cli.XXXXXX")"
 trap 'chmod -R u+w "$scratch" 2>/dev/null; rm -rf "$scratch"' EXIT
-failures=0
+failures=0 cases=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+# begin WHAT: the start of a case (the cases are counted as the tests of this file).
+begin() { cases=$((cases + 1)); echo "-- $*"; }
 
 cmake --install "$build" --prefix "$scratch/prefix" >/dev/null || { echo "FAIL: cmake --install" >&2; exit 1; }
 bin="$scratch/prefix/bin/zentrel-setup"
 [ -x "$bin" ] || { echo "FAIL: no installed $bin" >&2; exit 1; }
-[ -f "$scratch/prefix/share/man/man1/zentrel-setup.1" ] || fail "the manual page is not installed"
+ls "$scratch/prefix/share/man/man1/zentrel-setup.1"* >/dev/null 2>&1 || fail "the manual page is not installed"
 
 # run DIR ARGS...: runs the installed program in DIR without a terminal; leaves its
 # standard output in $out, its standard error in $err and its status in $status.
@@ -40,6 +42,7 @@ fresh() {
   echo "$dir"
 }
 
+begin "--version, --help and usage errors, without a file"
 d="$(fresh)"
 for v in --version -V; do
   run "$d" "$v"
@@ -64,13 +67,13 @@ ln -s "$bin" "$scratch/zs"
   fail "a usage error names the program by the name it was started with: $(cat "$scratch/err")"
 [ -z "$(ls -A "$d")" ] || fail "help, version and usage errors made files: $(ls -A "$d")"
 
-# Without a terminal and without a command it is still the full-screen program: it refuses.
+begin "without a command it is still the full-screen program, which needs a terminal"
 run "$d"
 [ "$status" = 3 ] || fail "no command, no terminal: status $status, not 3"
 run "$d" -C .
 [ "$status" = 3 ] || fail "-C . without a terminal: status $status, not 3"
 
-# show of a new record, then set, get and check.
+begin "show of a new record, then set, get and check"
 d="$(fresh)"
 run "$d" show
 [ "$status" = 0 ] && [ "$(wc -l <"$scratch/out")" = 33 ] || fail "show: status $status, $(wc -l <"$scratch/out") lines"
@@ -94,7 +97,7 @@ if command -v python3 >/dev/null; then
     <"$scratch/out" || fail "show --json is not the JSON of the settings"
 fi
 
-# Every line of show, given back to set, keeps the file byte for byte.
+begin "every line of show, given back to set, keeps the file byte for byte"
 cp "$d/ZENTREL.CFG" "$scratch/before"
 run "$d" show
 mapfile -t assignments < <(sed 's/ = /=/' "$scratch/out")
@@ -102,14 +105,14 @@ run "$d" set "${assignments[@]}"
 expect "set of every line of show" 0 "" ""
 cmp -s "$d/ZENTREL.CFG" "$scratch/before" || fail "show then set changed the file"
 
-# A refusal writes nothing: one line per problem, status 1.
+begin "a refusal writes nothing: one line per problem, status 1"
 run "$d" set 'timeout=5' 'mailer=C:\BINKLEY\BT.EXE' 'slot2.start=24:00'
 expect "refused set" 1 "" "zentrel-setup: set: mailer: at most 12 characters, got 17
 zentrel-setup: set: slot2.start: hours above 23, got \"24:00\""
 cmp -s "$d/ZENTREL.CFG" "$scratch/before" || fail "a refused set changed the file"
 [ "$(ls -A "$d")" = ZENTREL.CFG ] || fail "a refused set left files: $(ls -A "$d")"
 
-# check reports what the dialogs would show otherwise.
+begin "check reports what the dialogs would show otherwise"
 printf '\x02' | dd of="$d/ZENTREL.CFG" bs=1 seek=118 conv=notrunc status=none
 printf 'tail' >>"$d/ZENTREL.CFG"
 run "$d" check
@@ -123,8 +126,7 @@ expect "set on a short file" 1 "" \
   "zentrel-setup: set: ZENTREL.CFG is corrupt: shorter than one record of 290 bytes; it is left as it was"
 [ "$(stat -c %s "$d/ZENTREL.CFG")" = 100 ] || fail "set changed a short file"
 
-# -C with a relative and an absolute directory, in both spellings; the current directory
-# stays untouched.
+begin "-C with a relative and an absolute directory, in both spellings"
 d="$(fresh)"
 mkdir "$d/node1" "$d/node2"
 run "$d" -C node1 set timeout=5
@@ -141,7 +143,7 @@ expect "-C twice" 0 "" ""
 run "$d" -C missing show
 expect "-C missing" 2 "" "zentrel-setup: cannot change to directory 'missing': No such file or directory"
 
-# Texts: UTF-8 in a UTF-8 locale, code page 437 bytes in another.
+begin "texts: UTF-8 in a UTF-8 locale, code page 437 bytes in another"
 d="$(fresh)"
 run "$d" set 'log_file=C:\CAFÉ\RA.LOG'
 expect "set of a UTF-8 text" 0 "" ""
@@ -156,7 +158,7 @@ expect "set of code page 437 bytes" 0 "" ""
 run "$d" get mailer
 expect "get of them in UTF-8" 0 'C:\Ä.EXE' ""
 
-# Fatal reports: the line of the full-screen program, on standard error, status N.
+begin "fatal reports: the full-screen program's lines, on standard error, status N"
 (cd "$d" && env -u TERM "$bin" show </dev/null >/dev/full 2>"$scratch/err")
 status=$?
 [ "$status" = 28 ] && [ "$(head -n 1 "$scratch/err")" = "Runtime error 28 at writing to standard output." ] &&
@@ -178,8 +180,10 @@ chmod 755 "$d"
 run "$d" get timeout
 expect "the file after a failed save" 0 "9" ""
 
+# As unittest ends, for the summary of the end-to-end tests.
+echo "Ran $cases tests in ${SECONDS}s"
 if [ "$failures" -gt 0 ]; then
-  echo "test_command_line: $failures failed" >&2
+  echo "FAILED (failures=$failures)"
   exit 1
 fi
-echo "test_command_line: passed"
+echo "OK"
