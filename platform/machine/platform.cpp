@@ -143,7 +143,7 @@ int Platform::ConsoleWrite(std::string_view text) {
       ConsolePut(static_cast<uint8_t>(c));
   }
   console_text_.append(text);
-  return 0;
+  return host_.WriteConsole(text);
 }
 
 void Platform::Apply(const InputEvent& event) {
@@ -185,7 +185,9 @@ void Platform::Pump(uint64_t deadline_ms, bool stop_after_press) {
     if (!host_.WaitInput(deadline_ms, event)) return;
     const uint8_t before = mouse_buttons_;
     Apply(event);
-    if (stop_after_press && event.kind == InputEvent::Kind::kMouse && (mouse_buttons_ & ~before) != 0) {
+    // (Without a mouse driver nobody looks at the buttons, and nothing is held back.)
+    if (stop_after_press && mouse_installed_ && event.kind == InputEvent::Kind::kMouse &&
+        (mouse_buttons_ & ~before) != 0) {
       // What came after the press stays with the host for the next look.
       press_unseen_ = true;
       return;
@@ -326,7 +328,7 @@ void Platform::Present() {
 
 void Platform::Exit(int status) {
   Present();
-  host_.Exit(status, console_text_);
+  host_.Exit(status);
   std::abort();
 }
 

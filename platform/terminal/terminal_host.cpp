@@ -1,18 +1,17 @@
 #include "platform/terminal/terminal_host.h"
 
 #include <errno.h>
-#include <langinfo.h>
 #include <signal.h>
 
 #include <algorithm>
 #include <climits>
-#include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 
-#include "platform/terminal/cp437.h"
+#include "platform/machine/cp437.h"
 #include "platform/terminal/key_table.h"
+#include "platform/system/process_environment.h"
 
 namespace zentrel {
 
@@ -20,21 +19,6 @@ namespace {
 
 constexpr uint64_t kNoDeadline = std::numeric_limits<uint64_t>::max();
 constexpr std::size_t kReadSize = 4096;
-
-// The console text is code page 437; a UTF-8 terminal gets the glyphs in UTF-8.
-std::string ConsoleBytes(std::string_view text, bool utf8) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    const auto byte = static_cast<uint8_t>(c);
-    if (byte == '\r') continue;
-    if (utf8 && byte >= 0x80)
-      out += Cp437ToUtf8(byte);
-    else
-      out += c;
-  }
-  return out;
-}
 
 // F1 to F12, with or without Shift, Ctrl and Alt.
 bool FunctionKey(const KeyStroke& key) {
@@ -98,12 +82,10 @@ std::vector<TerminalMode> TerminalHost::ModesFor(const TerminalCaps& caps) {
 }
 
 std::unique_ptr<TerminalHost> TerminalHost::Open(std::string& error_message, int& exit_status) {
-  std::setlocale(LC_CTYPE, "");
   Options options;
   options.term = std::getenv("TERM");
   options.environment = TerminalEnvironment::OfProcess();
-  const char* codeset = nl_langinfo(CODESET);
-  options.utf8 = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
+  options.utf8 = LocaleIsUtf8();
   options.catch_signals = true;
   return Open(options, error_message, exit_status);
 }
@@ -263,6 +245,7 @@ void TerminalHost::OnResize() {
 }
 
 void TerminalHost::Present(const Cell* cells, int columns, int rows, const CursorState& cursor) {
+  if (given_back_) return;  // the shell has the terminal again
   columns_ = std::max(columns, 1);
   const int shown_rows = std::max(rows, 1);
   cells_.assign(cells, cells + static_cast<std::size_t>(columns_) * static_cast<std::size_t>(shown_rows));
@@ -272,6 +255,7 @@ void TerminalHost::Present(const Cell* cells, int columns, int rows, const Curso
 }
 
 void TerminalHost::Show() {
+  if (given_back_) return;
   const int rows = static_cast<int>(cells_.size()) / columns_;
   const int fit_columns = std::min(columns_, term_columns_);
   const int fit_rows = std::min(rows, term_rows_);
@@ -298,12 +282,19 @@ void TerminalHost::Show() {
 }
 
 void TerminalHost::Tone(unsigned hz) {
-  if (hz > 0) session_.WriteAll(caps_.bell.empty() ? std::string("\a") : caps_.bell);
+  if (hz > 0 && !given_back_) session_.WriteAll(caps_.bell.empty() ? std::string("\a") : caps_.bell);
 }
 
-void TerminalHost::Exit(int status, std::string_view console_text) {
+int TerminalHost::WriteConsole(std::string_view text) {
+  // The console text goes to the shell's screen, after the program's modes are undone.
   session_.Restore();
-  session_.WriteAll(ConsoleBytes(console_text, utf8_));
+  given_back_ = true;
+  if (!session_.WriteAll(ConsoleBytes(text, utf8_))) return errno != 0 ? errno : EIO;
+  return 0;
+}
+
+void TerminalHost::Exit(int status) {
+  session_.Restore();
   system_.ExitProcess(status);
   std::abort();  // not reached
 }

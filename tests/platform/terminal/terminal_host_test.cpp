@@ -365,13 +365,17 @@ TEST_F(TerminalHostTest, ContinuingAfterAStopSetsTheModesAgainAndRepaints) {
   EXPECT_LT(modes, frame);
 }
 
-TEST_F(TerminalHostTest, ExitRestoresTheTerminalThenWritesTheConsoleText) {
+TEST_F(TerminalHostTest, ConsoleTextGoesToTheRestoredTerminalAndExitEndsThere) {
   auto host = Open();
   std::vector<Cell> cells = Screen();
   host->Present(cells.data(), 80, 25, cursor);
   fake.log.clear();
+  EXPECT_EQ(host->WriteConsole("Exit from Setup\n\n"), 0);
+  // What the program shows from then on is not seen.
+  host->Present(cells.data(), 80, 25, cursor);
+  host->Tone(2000);
   try {
-    host->Exit(0, "Exit from Setup\n\n");
+    host->Exit(0);
     FAIL() << "Exit returned";
   } catch (const FakeExit& e) {
     EXPECT_EQ(e.status, 0);
@@ -394,10 +398,21 @@ TEST_F(TerminalHostTest, ExitRestoresTheTerminalThenWritesTheConsoleText) {
   EXPECT_EQ(fake.current.c_lflag, fake.original.c_lflag);
 }
 
+TEST_F(TerminalHostTest, AFailedConsoleWriteAnswersItsErrorNumber) {
+  auto host = Open();
+  fake.write_error = EIO;
+  EXPECT_EQ(host->WriteConsole("Exit from Setup\n\n"), EIO);
+  fake.write_error = 0;
+  fake.interrupt_next_write = true;  // an interrupted write is tried again
+  EXPECT_EQ(host->WriteConsole("Runtime error 5 at writing to the console.\n"), 0);
+  EXPECT_EQ(fake.writes.back(), "Runtime error 5 at writing to the console.\n");
+}
+
 TEST_F(TerminalHostTest, AFatalLineKeepsItsStatusAndCodePage437Glyphs) {
   auto host = Open();
+  host->WriteConsole("Runtime error 2 at Reset \x82t\xe9.\n");
   try {
-    host->Exit(2, "Runtime error 2 at Reset \x82t\xe9.\n");
+    host->Exit(2);
   } catch (const FakeExit& e) {
     EXPECT_EQ(e.status, 2);
   }
