@@ -111,7 +111,12 @@ InputDecoder::InputDecoder() = default;
 
 void InputDecoder::AddKeyString(std::string_view bytes, KeyStroke key) {
   if (bytes.empty()) return;
-  strings_[std::string(bytes)] = key;
+  const auto at = std::lower_bound(strings_.begin(), strings_.end(), bytes,
+                                   [](const Spelling& s, std::string_view b) { return s.bytes < b; });
+  if (at != strings_.end() && at->bytes == bytes)
+    at->key = key;
+  else
+    strings_.insert(at, Spelling{std::string(bytes), key});
   first_bytes_.set(static_cast<uint8_t>(bytes[0]));
   longest_string_ = std::max(longest_string_, bytes.size());
 }
@@ -273,25 +278,33 @@ InputDecoder::Step InputDecoder::MatchKeyString(const Window& w, bool& may_grow)
   Step best;
   may_grow = false;
   if (!first_bytes_[w[0]]) return best;
-  std::string text;
+  // [lo, hi): the spellings that start with the bytes before byte i. Among them the one of
+  // just those bytes comes first, the others in the order of their byte i.
+  std::size_t lo = 0, hi = strings_.size();
   std::size_t i = 0;
   for (; i < longest_string_ && w.Has(i); ++i) {
-    text.push_back(static_cast<char>(w[i]));
-    // The first spelling from text on: text itself, or one that goes on from it, or none
-    // that starts so, and then no longer one can match either.
-    const auto it = strings_.lower_bound(text);
-    if (it == strings_.end() || !it->first.starts_with(text)) return best;
-    if (it->first.size() == text.size()) {
+    const uint8_t b = w[i];
+    const auto before = [i](const Spelling& s, uint8_t v) {
+      return s.bytes.size() <= i || static_cast<uint8_t>(s.bytes[i]) < v;
+    };
+    const auto after = [i](uint8_t v, const Spelling& s) {
+      return s.bytes.size() > i && v < static_cast<uint8_t>(s.bytes[i]);
+    };
+    const auto first = strings_.begin() + static_cast<std::ptrdiff_t>(lo);
+    const auto last = strings_.begin() + static_cast<std::ptrdiff_t>(hi);
+    const auto from = std::lower_bound(first, last, b, before);
+    lo = static_cast<std::size_t>(from - strings_.begin());
+    hi = static_cast<std::size_t>(std::upper_bound(from, last, b, after) - strings_.begin());
+    if (lo == hi) return best;  // no spelling goes on like this, so no longer one matches
+    if (strings_[lo].bytes.size() == i + 1) {
       best.kind = Step::Kind::kKey;
       best.length = i + 1;
-      best.key = it->second;
+      best.key = strings_[lo].key;
     }
   }
   // More bytes could still make a longer spelling only when none arrived too late.
-  if (i < longest_string_ && w.Count() == bytes_.size()) {
-    auto it = strings_.upper_bound(text);
-    may_grow = it != strings_.end() && it->first.starts_with(text);
-  }
+  if (i < longest_string_ && w.Count() == bytes_.size())
+    may_grow = strings_[hi - 1].bytes.size() > i;
   return best;
 }
 

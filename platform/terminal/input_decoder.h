@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -128,7 +127,13 @@ class InputDecoder {
   };
 
   ByteQueue bytes_;
-  std::map<std::string, KeyStroke, std::less<>> strings_;
+  // The spellings added with AddKeyString in byte order, so that those that go on from the
+  // bytes matched so far are one stretch of it, narrowed byte by byte.
+  struct Spelling {
+    std::string bytes;
+    KeyStroke key;
+  };
+  std::vector<Spelling> strings_;
   std::bitset<256> first_bytes_;  // the bytes the spellings start with
   std::size_t longest_string_ = 0;
   bool utf8_ = true;
