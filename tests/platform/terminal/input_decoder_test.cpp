@@ -463,6 +463,20 @@ TEST(InputDecoderLatin1, ReadsSingleBytes) {
 
 // --- Added spellings ------------------------------------------------------------------------
 
+// Spellings that start alike, one of them with a byte from 128 up, one a prefix of another,
+// one added twice: each reads as its own key, the last one added for the same bytes.
+TEST(InputDecoderKeyStrings, SpellingsThatStartAlikeEachReadAsTheirOwnKey) {
+  InputDecoder d;
+  d.AddKeyString("\x1b[1~", {0, 71, 0});       // Home
+  d.AddKeyString("\x1b[11~", {0, 59, 0});      // F1
+  d.AddKeyString("\x1b[1;2~", {0, 71, S});     // Shift-Home
+  d.AddKeyString("\x1b\xff", {0, 62, 0});      // F4, with a byte from 128 up
+  d.AddKeyString("\x1b\x7f", {0, 60, 0});
+  d.AddKeyString("\x1b\x7f", {0, 61, 0});      // F3 replaces F2
+  EXPECT_EQ(Decode("\x1b[11~\x1b[1~\x1b\xff\x1b[1;2~\x1b\x7f", d),
+            (std::vector<Out>{Ext(59), Ext(71), Ext(62), Ext(71, S), Ext(61)}));
+}
+
 TEST(InputDecoderKeyStrings, AnAddedSpellingReplacesTheBuiltInOne) {
   InputDecoder d;  // the FreeBSD console: ESC [ P is F4, ESC [ G is PgDn
   d.AddKeyString("\x1b[P", {0, 62, 0});
