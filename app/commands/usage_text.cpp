@@ -24,11 +24,14 @@ start. Keys:
                    (Z D E B Q) chooses; Esc redraws the menu
   time slots, directories, errorlevels
                    Down, Up: next, previous field; Enter keeps, Esc forgets
-  BBS specifics    Tab, Shift-Tab: boxes or fields; Space toggles; F10 keeps,
-                   Esc forgets
+  BBS specifics    Tab, Shift-Tab: boxes or fields; Space toggles; F10 or
+                   Ctrl-S keeps, Esc forgets
   in a field       Left Right Home End Backspace Del; Ins insert or overwrite;
                    Alt-D clears
-  exit prompt      S or F10 saves and exits, E or Esc exits without saving
+  exit prompt      S, F10 or Ctrl-S saves and exits; E or Esc exits without
+                   saving
+Ctrl-S saves wherever F10 does: GNOME Terminal keeps F10 for its menu (to free
+it, turn off "Enable the menu accelerator key" in Preferences, General).
 
 Commands (no terminal needed):
   show [--json]        every setting, "name = value" a line, or one JSON object
