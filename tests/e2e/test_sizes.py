@@ -50,14 +50,14 @@ BLANK = (" ", None, None)  # the terminal's own colours
 
 
 def cursor_of(pane):
-    if pane.info("cursor_flag") != "1":
-        return None
-    return int(pane.info("cursor_x")) + 1, int(pane.info("cursor_y")) + 1
+    """The cell of the cursor (1-based), or None while it is hidden."""
+    shown, x, y = pane.info("cursor_flag} #{cursor_x} #{cursor_y").split()
+    return (int(x) + 1, int(y) + 1) if shown == "1" else None
 
 
 def ended(pane):
     """Waits for the program of the pane to end; answers its exit status, as the shell
-    behind it reports it (tmux may miss the end of one of several panes that end at once)."""
+    behind it reports it."""
     pane.wait_until(lambda: re.search(r"(?m)^status=\d+$", "\n".join(pane.capture_history())),
                     "the end of the program")
     return int(re.search(r"(?m)^status=(\d+)$", "\n".join(pane.capture_history())).group(1))
@@ -130,8 +130,10 @@ class SizesTest(unittest.TestCase):
     def start(self, width, height):
         directory = h.temporary_directory()
         self.addCleanup(directory.cleanup)
-        pane = self.server.pane("sh -c %s" % shlex.quote('"$0"; echo status=$?') + " " +
-                                shlex.quote(BINARY), width, height, cwd=directory.name)
+        # The shell stays after the program: tmux may lose the last output of a pane whose
+        # command has ended.
+        pane = self.server.pane("sh -c %s" % shlex.quote('"$0"; echo status=$?; exec sleep 600') +
+                                " " + shlex.quote(BINARY), width, height, cwd=directory.name)
         self.addCleanup(pane.close)
         return pane
 
@@ -247,6 +249,7 @@ class SizesTest(unittest.TestCase):
             p.send_keys("Escape")
         for p in panes:
             self.assertEqual(ended(p), 0, "at %dx%d" % (p.width, p.height))
+            self.assertIn("Exit from Setup", p.capture_history())
 
     def test_a_resize_places_the_screen_again_and_a_terminal_too_small_shows_why(self):
         pane = self.start(80, 25)
