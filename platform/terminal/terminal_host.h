@@ -56,7 +56,8 @@ class TerminalHost final : public Host {
   void Present(const Cell* cells, int columns, int rows, const CursorState& cursor) override;
   void MoveWindow(const WindowMove& move) override { move_ = move; }
   void Tone(unsigned hz) override;
-  [[noreturn]] void Exit(int status, std::string_view console_text) override;
+  int WriteConsole(std::string_view text) override;
+  [[noreturn]] void Exit(int status) override;
 
   // The terminal modes for these capabilities, in the order they are set.
   static std::vector<TerminalMode> ModesFor(const TerminalCaps& caps, std::string_view term);
@@ -103,6 +104,7 @@ class TerminalHost final : public Host {
   WindowMove move_;
   bool have_frame_ = false;
   bool clear_first_ = false;  // the next frame starts on a cleared screen
+  bool given_back_ = false;     // the console text has been written: nothing more is shown
   bool message_shown_ = false;  // the terminal shows the too-small message
   bool starting_ = false;       // waiting at the start for a terminal large enough
   MouseReport last_report_;     // the terminal's last mouse report, in its own cells

@@ -142,6 +142,10 @@ class FakeTerminal final : public SystemCalls {
       errno = EINTR;
       return -1;
     }
+    if (write_error != 0) {
+      errno = write_error;
+      return -1;
+    }
     const std::size_t n = std::min(size, write_limit);
     writes.emplace_back(static_cast<const char*>(buffer), n);
     log.push_back("write:" + writes.back());
@@ -159,6 +163,7 @@ class FakeTerminal final : public SystemCalls {
   bool interrupt_next_write = false;
   bool interrupt_next_poll = false;
   bool refuse_settings = false;
+  int write_error = 0;  // every write fails with this error number
   std::size_t write_limit = std::numeric_limits<std::size_t>::max();
   termios original{}, current{};
   std::vector<int> poll_timeouts;
@@ -791,13 +796,17 @@ TEST_F(TerminalHostTest, ContinuingAfterAStopSetsTheModesAgainAndRepaints) {
   EXPECT_LT(modes, frame);
 }
 
-TEST_F(TerminalHostTest, ExitRestoresTheTerminalThenWritesTheConsoleText) {
+TEST_F(TerminalHostTest, ConsoleTextGoesToTheRestoredTerminalAndExitEndsThere) {
   auto host = Open();
   std::vector<Cell> cells = Screen();
   host->Present(cells.data(), 80, 25, cursor);
   fake.log.clear();
+  EXPECT_EQ(host->WriteConsole("Exit from Setup\n\n"), 0);
+  // What the program shows from then on is not seen.
+  host->Present(cells.data(), 80, 25, cursor);
+  host->Tone(2000);
   try {
-    host->Exit(0, "Exit from Setup\n\n");
+    host->Exit(0);
     FAIL() << "Exit returned";
   } catch (const FakeExit& e) {
     EXPECT_EQ(e.status, 0);
@@ -820,10 +829,21 @@ TEST_F(TerminalHostTest, ExitRestoresTheTerminalThenWritesTheConsoleText) {
   EXPECT_EQ(fake.current.c_lflag, fake.original.c_lflag);
 }
 
+TEST_F(TerminalHostTest, AFailedConsoleWriteAnswersItsErrorNumber) {
+  auto host = Open();
+  fake.write_error = EIO;
+  EXPECT_EQ(host->WriteConsole("Exit from Setup\n\n"), EIO);
+  fake.write_error = 0;
+  fake.interrupt_next_write = true;  // an interrupted write is tried again
+  EXPECT_EQ(host->WriteConsole("Runtime error 5 at writing to the console.\n"), 0);
+  EXPECT_EQ(fake.writes.back(), "Runtime error 5 at writing to the console.\n");
+}
+
 TEST_F(TerminalHostTest, AFatalLineKeepsItsStatusAndCodePage437Glyphs) {
   auto host = Open();
+  host->WriteConsole("Runtime error 2 at Reset \x82t\xe9.\n");
   try {
-    host->Exit(2, "Runtime error 2 at Reset \x82t\xe9.\n");
+    host->Exit(2);
   } catch (const FakeExit& e) {
     EXPECT_EQ(e.status, 2);
   }
