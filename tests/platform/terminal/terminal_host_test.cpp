@@ -779,6 +779,17 @@ TEST_F(TerminalHostTest, AShrunkTerminalShowsTheMessageInPlaceOfTheScreenUntilIt
   EXPECT_EQ(vt.CursorColumn(), 4);
 }
 
+TEST_F(TerminalHostTest, OnceTheConsoleTextIsOnTheShellsScreenAShrinkShowsNothing) {
+  auto host = Open();
+  std::vector<Cell> cells = SizedScreen();
+  host->Present(cells.data(), 80, 25, Hidden());
+  EXPECT_EQ(host->WriteConsole("Exit from Setup\n"), 0);
+  fake.writes.clear();
+  fake.ResizeAt(2000, 60, 20);
+  EXPECT_FALSE(host->WaitInput(3000, event));
+  EXPECT_TRUE(fake.writes.empty()) << fake.Output();
+}
+
 TEST_F(TerminalHostTest, ContinuingAfterAStopSetsTheModesAgainAndRepaints) {
   auto host = Open();
   std::vector<Cell> cells = Screen();
