@@ -17,9 +17,10 @@ the current directory (with -C DIR, in DIR). It loads the file, or starts from
 the defaults of a new record when there is none.
 
 Without a command it runs full screen and saves only when you quit and say so.
-It needs a terminal of at least 80 columns by 25 rows that terminfo knows
-(TERM), and uses the top-left 80 columns and the rows the terminal had at
-start. Keys:
+It needs a terminal that terminfo knows (TERM). Its screen is 80 x 25: a
+larger terminal shows it centred; 80 x 24 shows rows 2-25 (rows 1-24 while
+the cursor or a box being moved is on row 1); a smaller one shows what it
+needs and waits for it to grow (Esc or Ctrl-C leave with status 4). Keys:
   main menu        Up, Down, Home, End; Enter or the highlighted letter
                    (Z D E B Q) chooses; Esc redraws the menu
   time slots, directories, errorlevels
@@ -65,7 +66,8 @@ Exit status:
      read it; set refused a value, or get a name; check found something
   2  a wrong command line, or a -C directory that cannot be entered
   3  no terminal, or one terminfo does not know (full screen only)
-  4  a terminal smaller than 80 x 25 (full screen only)
+  4  the terminal was smaller than 80 x 24 and Esc or Ctrl-C left (full
+     screen only)
   N  "Runtime error N at ...": the system's error N, e.g. 13 permission
      denied, 28 no space left on the device, 30 read-only file system
 

@@ -100,11 +100,12 @@ std::string OutputWriter::Horizontal(int from, int to) const {
     if (caps_.cub) KeepShorter(best, caps_.cub(-n), have);
     if (!caps_.cub1.empty() && -n <= kMaxSteps) KeepShorter(best, Repeat(caps_.cub1, -n), have);
   }
-  if (caps_.hpa) KeepShorter(best, caps_.hpa(to), have);
-  if (from != 0) {
+  if (caps_.hpa) KeepShorter(best, caps_.hpa(to + left_), have);
+  const int home = ReturnColumn();
+  if (from != home) {
     std::string cr = caps_.cr;
-    if (to > 0) {
-      std::string right = Horizontal(0, to);
+    if (to != home) {
+      std::string right = Horizontal(home, to);
       if (right.empty()) return have ? best : std::string();
       cr += right;
     }
@@ -126,7 +127,7 @@ std::string OutputWriter::Vertical(int from, int to) const {
     if (caps_.cuu) KeepShorter(best, caps_.cuu(-n), have);
     if (!caps_.cuu1.empty() && -n <= kMaxSteps) KeepShorter(best, Repeat(caps_.cuu1, -n), have);
   }
-  if (caps_.vpa) KeepShorter(best, caps_.vpa(to), have);
+  if (caps_.vpa) KeepShorter(best, caps_.vpa(to + top_), have);
   return best;
 }
 
@@ -138,8 +139,9 @@ std::string OutputWriter::MoveBytes(const TerminalPen& pen, int row, int column,
       row == pen.row + 1 && column == 0) {
     return {};
   }
-  std::string best = caps_.cup(row, column);
-  if (row == 0 && column == 0 && !caps_.home.empty() && caps_.home.size() < best.size()) {
+  std::string best = caps_.cup(row + top_, column + left_);
+  if (row + top_ == 0 && column + left_ == 0 && !caps_.home.empty() &&
+      caps_.home.size() < best.size()) {
     best = caps_.home;
   }
   if (pen.row < 0) return best;
@@ -152,8 +154,8 @@ std::string OutputWriter::MoveBytes(const TerminalPen& pen, int row, int column,
     horizontal = Horizontal(pen.column, column);
     if (pen.column != column && horizontal.empty()) return best;
   } else {
-    std::string cr = caps_.cr + Horizontal(0, column);
-    std::string hpa = caps_.hpa ? caps_.hpa(column) : cr;
+    std::string cr = caps_.cr + Horizontal(ReturnColumn(), column);
+    std::string hpa = caps_.hpa ? caps_.hpa(column + left_) : cr;
     horizontal = hpa.size() < cr.size() ? hpa : cr;
   }
   // A carriage return goes first, as "CR LF" reads.
@@ -247,7 +249,7 @@ void OutputWriter::DrawRow(const Cell* row_cells, int row, const std::vector<boo
   int columns = state_.columns;
   // With a wrap that does not wait, the bottom-right cell would scroll the screen.
   int last = (caps_.am && !caps_.xenl && !Wide() && row == state_.rows - 1 &&
-              terminal_rows_ <= state_.rows)
+              terminal_rows_ <= top_ + state_.rows)
                  ? columns - 1
                  : columns;
   auto next_changed = [&](int from) {
@@ -330,6 +332,13 @@ void OutputWriter::SetTerminalSize(int columns, int rows) {
   if (columns == terminal_columns_ && rows == terminal_rows_) return;
   terminal_columns_ = columns;
   terminal_rows_ = rows;
+  Invalidate();
+}
+
+void OutputWriter::SetOrigin(int left, int top) {
+  if (left == left_ && top == top_) return;
+  left_ = left;
+  top_ = top;
   Invalidate();
 }
 

@@ -69,6 +69,9 @@ class OutputWriter {
   // On a wider terminal the cursor does not wrap after a frame's last column, so each row
   // is reached by a move of its own. A change of size repaints everything.
   void SetTerminalSize(int columns, int rows);
+  // Where the frames stand on the terminal: the terminal columns left of them and rows
+  // above them (a screen centred on a larger terminal). A change repaints everything.
+  void SetOrigin(int left, int top);
 
   const TerminalState& State() const { return state_; }
   // How a cell looks on this terminal.
@@ -97,12 +100,16 @@ class OutputWriter {
   void PlaceCursor(const CursorState& cursor);
 
   // Whether the terminal is wider than the frame being drawn: no wrap after its last column.
-  bool Wide() const { return terminal_columns_ > state_.columns; }
+  bool Wide() const { return terminal_columns_ > left_ + state_.columns; }
+  // The frame column a carriage return goes to.
+  int ReturnColumn() const { return -left_; }
 
   TerminalCaps caps_;
   SgrCodes codes_;
   int terminal_columns_ = 0;
   int terminal_rows_ = 0;
+  int left_ = 0;
+  int top_ = 0;
   std::array<SgrState, 256> rendition_;
   std::array<Glyph, 256> glyphs_;
   TerminalState state_;

@@ -85,11 +85,12 @@ std::string DecGraphics(char letter) {
 
 // Compares what the emulator shows with the cells, as a user would see them: a blank's
 // foreground (and bold) cannot be seen, nor the background of a reversed blank.
+// With left and top: the cells stand that many columns and rows into the terminal.
 void ExpectShows(const VtermScreen& vt, const Screen& s, const TerminalCaps& caps,
-                 const std::string& bytes) {
-  for (int row = 1; row <= s.rows; ++row) {
-    for (int column = 1; column <= s.columns; ++column) {
-      Cell cell = s.cells[static_cast<std::size_t>((row - 1) * s.columns + column - 1)];
+                 const std::string& bytes, int left = 0, int top = 0) {
+  for (int row = 1 + top; row <= s.rows + top; ++row) {
+    for (int column = 1 + left; column <= s.columns + left; ++column) {
+      Cell cell = s.cells[static_cast<std::size_t>((row - top - 1) * s.columns + column - left - 1)];
       TerminalGlyph g = GlyphForTerminal(cell.ch, caps);
       std::string text = caps.utf8 ? Cp437ToUtf8(cell.ch)
                          : g.line_drawing ? DecGraphics(LineDrawingLetter(cell.ch))
@@ -418,6 +419,55 @@ TEST_P(Replay, RandomScreensAndChangesShowAsTheCells) {
       ASSERT_FALSE(vt.CursorVisible());
     }
     ASSERT_EQ(w.Frame(s.Data(), 80, 25, cursor), "");
+  }
+}
+
+// The same at an origin: a screen centred on a larger terminal lands at its place, the
+// cursor too, and the margin around it is never written.
+TEST_P(Replay, ScreensAtAnOriginShowThereAndLeaveTheMarginAlone) {
+  TerminalCaps caps = ReplayCaps(GetParam());
+  struct Place {
+    int columns, rows, left, top;
+  };
+  for (const Place& p : {Place{100, 30, 10, 2}, Place{81, 26, 0, 0}, Place{80, 30, 0, 5}}) {
+    SCOPED_TRACE(std::to_string(p.columns) + " x " + std::to_string(p.rows));
+    std::mt19937 rng(77u + static_cast<unsigned>(GetParam()));
+    Screen s(80, 25, Cell{177, 0x07});
+    for (Cell& c : s.cells) c = RandomCell(rng);
+    OutputWriter w(caps);
+    w.SetTerminalSize(p.columns, p.rows);
+    w.SetOrigin(p.left, p.top);
+    VtermScreen vt(p.columns, p.rows, caps.utf8);
+    for (int round = 0; round < 25; ++round) {
+      if (round > 0) {
+        const int changes = 1 + static_cast<int>(rng() % 6);
+        for (int i = 0; i < changes; ++i) {
+          const int x = 1 + static_cast<int>(rng() % 80), y = 1 + static_cast<int>(rng() % 25);
+          const int n = std::min(81 - x, 1 + static_cast<int>(rng() % 20));
+          for (int k = 0; k < n; ++k) s.At(x + k, y) = rng() % 2 ? RandomCell(rng) : s.At(x, y);
+        }
+      }
+      const CursorState cursor =
+          rng() % 4 == 0 ? HiddenCursor()
+                         : CursorAt(1 + static_cast<int>(rng() % 80), 1 + static_cast<int>(rng() % 25));
+      const std::string f = w.Frame(s.Data(), 80, 25, cursor);
+      vt.Feed(f);
+      SCOPED_TRACE(caps.name + ", round " + std::to_string(round));
+      ExpectShows(vt, s, caps, f, p.left, p.top);
+      if (!cursor.Hidden()) {
+        ASSERT_EQ(vt.CursorColumn(), cursor.column + p.left);
+        ASSERT_EQ(vt.CursorRow(), cursor.row + p.top);
+      }
+      for (int row = 1; row <= p.rows; ++row) {
+        for (int column = 1; column <= p.columns; ++column) {
+          const bool inside = column > p.left && column <= p.left + 80 && row > p.top &&
+                              row <= p.top + 25;
+          if (!inside) {
+            ASSERT_EQ(vt.CellText(column, row), " ") << column << ", " << row << "\n" << vt.Dump();
+          }
+        }
+      }
+    }
   }
 }
 
