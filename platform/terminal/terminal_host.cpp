@@ -54,8 +54,12 @@ bool TerminalHost::HasMouse(const TerminalCaps& caps, std::string_view term) {
 std::vector<TerminalMode> TerminalHost::ModesFor(const TerminalCaps& caps, std::string_view term) {
   std::vector<TerminalMode> modes;
   // The alternate screen: the program draws on a screen of its own, and at the end the
-  // shell's screen and scrollback come back as they were.
-  if (!caps.smcup.empty() || !caps.rmcup.empty()) modes.push_back({caps.smcup, caps.rmcup});
+  // shell's screen and scrollback come back as they were. Before it is left, the screen is
+  // cleared in the normal rendition (reset by then): where there is no alternate screen
+  // (the Linux console, vt100) or the terminal ignores it (GNU screen, mosh), the program's
+  // picture is gone and the console text after it starts on the top row of a clean screen.
+  if (!caps.smcup.empty() || !caps.rmcup.empty() || !caps.clear.empty())
+    modes.push_back({caps.smcup, caps.clear + caps.rmcup});
   // Keypad transmit: the cursor and function keys send the strings terminfo lists for them,
   // the ones the decoder has learnt.
   if (!caps.smkx.empty() || !caps.rmkx.empty()) modes.push_back({caps.smkx, caps.rmkx});

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "support/vterm_screen.h"
+
 namespace zentrel {
 namespace {
 
@@ -528,6 +530,67 @@ TEST_F(TerminalHostTest, ExitRestoresTheTerminalThenWritesTheConsoleText) {
   EXPECT_EQ(fake.log[1], "termios:cooked");
   EXPECT_EQ(fake.log[2], "write:Exit from Setup\n\n");
   EXPECT_EQ(fake.current.c_lflag, fake.original.c_lflag);
+}
+
+// The last frame (the console cleared, its text on the top row in the console's colours),
+// then the end, replayed on a terminal with the alternate screen and on terminals without
+// one or that ignore it: the line shows once, in the terminal's own colours, after the
+// shell's line or on a clean screen, and nothing of the program's picture is left.
+TEST_F(TerminalHostTest, ExitLeavesTheConsoleTextOnceOnACleanScreen) {
+  struct Case {
+    const char* term;
+    bool ignores_alternate_screen;  // as GNU screen and mosh do
+  } cases[] = {{"xterm-256color", false}, {"xterm-256color", true}, {"screen-256color", true},
+               {"linux", false}, {"vt100", false}, {"vt220", false}};
+  const std::string text = "Exit from Setup\n\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.term) + (c.ignores_alternate_screen ? ", no alternate screen" : ""));
+    FakeTerminal terminal;
+    TerminalHost::Options options;
+    options.system = &terminal;
+    options.in_fd = FakeTerminal::kIn;
+    options.out_fd = FakeTerminal::kOut;
+    options.term = c.term;
+    options.utf8 = true;
+    std::string error;
+    int status = -1;
+    auto host = TerminalHost::Open(options, error, status);
+    ASSERT_TRUE(host) << error;
+    std::vector<Cell> cells(80 * 25, Cell{177, 0x0F});
+    Put(cells, 30, 10, " Do you want to save changes? ", 0x1F);
+    host->Present(cells.data(), 80, 25, cursor);
+    std::fill(cells.begin(), cells.end(), Cell{' ', 0x07});
+    Put(cells, 1, 1, "Exit from Setup", 0x07);
+    CursorState at_row_3;
+    at_row_3.row = 3;
+    host->Present(cells.data(), 80, 25, at_row_3);
+    EXPECT_THROW(host->Exit(0, text), FakeExit);
+    std::string all = terminal.Output();
+    const bool alternate = !c.ignores_alternate_screen && all.find("\x1b[?1049h") != std::string::npos;
+    if (c.ignores_alternate_screen) {
+      for (const char* mode : {"\x1b[?1049h", "\x1b[?1049l"}) {
+        for (auto at = all.find(mode); at != std::string::npos; at = all.find(mode)) all.erase(at, 8);
+      }
+    }
+    // The text is written in cooked mode, where a line end returns the carriage too.
+    ASSERT_EQ(all.compare(all.size() - text.size(), text.size(), text), 0);
+    all.replace(all.size() - text.size(), text.size(), "Exit from Setup\r\n\r\n");
+    test::VtermScreen vt(80, 25);
+    vt.EnableAlternateScreen();
+    vt.Feed("shell prompt$ ");
+    vt.Feed(all);
+    const std::string top = alternate ? "shell prompt$ Exit from Setup" : "Exit from Setup";
+    EXPECT_EQ(vt.CursorRow(), 3);
+    for (int row = 1; row <= 25; ++row) {
+      for (int column = 1; column <= 80; ++column) {
+        const auto at = static_cast<std::size_t>(column - 1);
+        const std::string want = row == 1 && at < top.size() ? top.substr(at, 1) : " ";
+        ASSERT_EQ(vt.CellText(column, row), want) << column << "," << row << "\n" << vt.Dump();
+        ASSERT_EQ(vt.Foreground(column, row), -1) << column << "," << row;
+        ASSERT_EQ(vt.Background(column, row), -1) << column << "," << row;
+      }
+    }
+  }
 }
 
 TEST_F(TerminalHostTest, AFatalLineKeepsItsStatusAndCodePage437Glyphs) {
