@@ -52,6 +52,8 @@ void AnsiMotion(TerminalCaps& c) {
   c.home = "\x1b[H";
   c.am = true;
   c.xenl = true;
+  c.el = "\x1b[K";
+  c.ed = "\x1b[J";
   c.bold = "\x1b[1m";
   c.rev = "\x1b[7m";
   c.smul = "\x1b[4m";
@@ -309,6 +311,8 @@ bool LoadTerminalCaps(const char* term, int fd, bool utf8, TerminalCaps& caps, s
     c.bce = GetFlag("bce");
     c.rep = ProbeRep();
     if (std::string e = GetString("ech"); StartsWith(e, "\x1b[")) c.ech = GetString1("ech");
+    c.el = GetString("el");
+    c.ed = GetString("ed");
     c.clear = GetString("clear");
     c.smcup = GetString("smcup");
     c.rmcup = GetString("rmcup");

@@ -38,6 +38,8 @@ struct TerminalCaps {
   TermString1 rep;  // repeats the character just written n more times ("ESC [ n b")
   bool rep_multibyte = true;  // rep repeats a UTF-8 character too (tmux: only one byte)
   TermString1 ech;  // erases n characters from the cursor on ("ESC [ n X")
+  std::string el;   // erases from the cursor to the end of the line ("ESC [ K")
+  std::string ed;   // erases from the cursor to the end of the screen ("ESC [ J")
 
   // --- Screen and modes ---
   std::string clear, smcup, rmcup, smkx, rmkx, bell;
