@@ -163,6 +163,8 @@ char TerminalCaps::AcsChar(char letter) const {
 TerminalCaps TerminalCaps::Xterm256() {
   TerminalCaps c;
   c.name = "xterm-256color";
+  c.family = TerminalFamily::Of(c.name);
+  c.family.entry_mouse = true;
   c.colours = 256;
   AnsiMotion(c);
   c.hpa = Csi1Origin1("G");
@@ -194,6 +196,7 @@ TerminalCaps TerminalCaps::Xterm256() {
 TerminalCaps TerminalCaps::Vt100() {
   TerminalCaps c;
   c.name = "vt100";
+  c.family = TerminalFamily::Of(c.name);
   c.colours = 0;
   AnsiMotion(c);
   c.sgr0 = "\x1b[m\x0f";
@@ -210,6 +213,8 @@ TerminalCaps TerminalCaps::Vt100() {
 TerminalCaps TerminalCaps::Linux() {
   TerminalCaps c;
   c.name = "linux";
+  c.family = TerminalFamily::Of(c.name);
+  c.family.entry_mouse = true;
   c.colours = 8;
   AnsiMotion(c);
   c.hpa = Csi1Origin1("G");
@@ -236,29 +241,22 @@ TerminalCaps TerminalCaps::Linux() {
 }
 
 void AddFamilyCapabilities(TerminalCaps& c) {
-  const std::string& t = c.name;
-  bool xterm_like = StartsWith(t, "xterm") || StartsWith(t, "vte") || StartsWith(t, "gnome") ||
-                    StartsWith(t, "konsole") || StartsWith(t, "alacritty") ||
-                    StartsWith(t, "foot") || StartsWith(t, "kitty");
-  bool tmux = StartsWith(t, "tmux");
-  bool screen = StartsWith(t, "screen");
-  bool rxvt = StartsWith(t, "rxvt");
-  bool linux_console = t == "linux" || StartsWith(t, "linux-");
-  if (c.cursor_block.empty() && (xterm_like || tmux || screen || rxvt)) {
+  const TerminalFamily& f = c.family;
+  if (c.cursor_block.empty() && f.SetsCursorStyle()) {
     // DECSCUSR: 2 steady block, 4 steady underline.
     c.cursor_block = "\x1b[2 q";
     c.cursor_underline = "\x1b[4 q";
     if (c.cursor_default.empty()) c.cursor_default = "\x1b[0 q";
   }
-  if (c.cursor_block.empty() && linux_console) {
+  if (c.cursor_block.empty() && f.LinuxConsole()) {
     c.cursor_block = "\x1b[?6c";
     c.cursor_underline = "\x1b[?2c";
     c.cursor_default = "\x1b[?0c";
   }
-  if (xterm_like || tmux || screen || rxvt || linux_console) c.mouse = true;
+  c.mouse = f.UsesMouse();
   // tmux repeats and erases in the current background, though its entries do not say so;
-  // it repeats only characters of one byte.
-  if (tmux && c.colours >= 8) {
+  // it repeats only characters of one byte. It does so under any TERM.
+  if (f.InTmux() && c.colours >= 8) {
     if (!c.rep) c.rep = Csi1("b");
     c.rep_multibyte = false;
     if (!c.ech) c.ech = Csi1("X");
@@ -267,6 +265,11 @@ void AddFamilyCapabilities(TerminalCaps& c) {
 }
 
 bool LoadTerminalCaps(const char* term, int fd, bool utf8, TerminalCaps& caps, std::string& error) {
+  return LoadTerminalCaps(term, TerminalEnvironment{}, fd, utf8, caps, error);
+}
+
+bool LoadTerminalCaps(const char* term, const TerminalEnvironment& environment, int fd, bool utf8,
+                      TerminalCaps& caps, std::string& error) {
   std::string name = term != nullptr ? term : "";
   if (name.empty()) {
     error = "The terminal type is not set (TERM).";
@@ -280,6 +283,7 @@ bool LoadTerminalCaps(const char* term, int fd, bool utf8, TerminalCaps& caps, s
   }
   TerminalCaps c;
   c.name = name;
+  c.family = TerminalFamily::Of(name, environment);
   c.utf8 = utf8;
   c.cup = GetString2("cup");
   bool usable = c.cup && !GetFlag("hc");
@@ -331,7 +335,8 @@ bool LoadTerminalCaps(const char* term, int fd, bool utf8, TerminalCaps& caps, s
       std::string se = GetString("Se");
       c.cursor_default = se.empty() ? ss(0) : se;
     }
-    c.mouse = Present(tigetstr(const_cast<char*>("kmous")));
+    c.family.entry_mouse = Present(tigetstr(const_cast<char*>("kmous")));
+    c.family.TakeFunctionKeysFrom(GetString("kf13"));
     c.ecma48_sgr = ProbeEcma(c);
   }
   // The strings are copied (or kept for tiparm): the terminfo entry is no longer needed.

@@ -2,6 +2,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/terminal/terminal_family.h"
+
 namespace zentrel {
 
 // A parameterised string of the terminal, already evaluated for its arguments.
@@ -13,6 +15,7 @@ using TermString2 = std::function<std::string(int, int)>;
 // means the terminal has no such capability. Strings carry no padding.
 struct TerminalCaps {
   std::string name;  // TERM
+  TerminalFamily family;  // worked out from TERM, the entry and the environment
   int colours = 0;   // 0 none (monochrome attributes), 8, 16, 256 ...
   bool utf8 = true;  // locale is UTF-8; when false: no byte >= 0x80 is ever written
 
@@ -53,7 +56,9 @@ struct TerminalCaps {
   // and the terminal's own default; empty when the terminal cannot change the shape.
   std::string cursor_block, cursor_underline, cursor_default;
 
-  bool mouse = false;  // reports mouse events (kmous present, or an xterm-like terminal)
+  // Mouse reporting is used: the terminal reports the mouse (kmous present, or a family
+  // that does) and Esc still works with it on (not inside GNU screen).
+  bool mouse = false;
 
   // The byte sent for the VT100 line-drawing letter `letter` in the alternate set, or 0
   // when the terminal does not have it.
@@ -64,13 +69,16 @@ struct TerminalCaps {
   static TerminalCaps Linux();     // the Linux console: 8 colours, bce and erase
 };
 
-// Reads the capabilities of `term` from terminfo (setupterm with the given fd); false with a
-// message when the terminal is unknown or cannot address the cursor.
+// Reads the capabilities of `term` from terminfo (setupterm with the given fd) and works out
+// its family with the environment; false with a message when the terminal is unknown or
+// cannot address the cursor. Without an environment: as if neither TMUX nor STY were set.
+bool LoadTerminalCaps(const char* term, const TerminalEnvironment& environment, int fd, bool utf8,
+                      TerminalCaps& caps, std::string& error);
 bool LoadTerminalCaps(const char* term, int fd, bool utf8, TerminalCaps& caps, std::string& error);
 
-// Fills in what terminfo leaves out but the terminal family is known to have: cursor
-// styles for xterm, tmux/screen and rxvt, the Linux console's cursor sizes, mouse
-// reports, and repeat/erase inside tmux.
+// Fills in what terminfo leaves out but the terminal family (caps.family) is known to have:
+// cursor styles for xterm, tmux/screen and rxvt, the Linux console's cursor sizes, the
+// mouse, and repeat/erase inside tmux.
 void AddFamilyCapabilities(TerminalCaps& caps);
 
 }  // namespace zentrel

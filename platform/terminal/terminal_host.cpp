@@ -25,10 +25,6 @@ constexpr std::size_t kReadSize = 4096;
 // end of the file, away from the capability macros of <term.h>).
 void AddTerminfoKeys(InputDecoder& decoder);
 
-bool StartsWith(std::string_view text, std::string_view prefix) {
-  return text.substr(0, prefix.size()) == prefix;
-}
-
 // The console text is code page 437; a UTF-8 terminal gets the glyphs in UTF-8.
 std::string ConsoleBytes(std::string_view text, bool utf8) {
   std::string out;
@@ -46,12 +42,7 @@ std::string ConsoleBytes(std::string_view text, bool utf8) {
 
 }  // namespace
 
-bool TerminalHost::HasMouse(const TerminalCaps& caps, std::string_view term) {
-  return caps.mouse || StartsWith(term, "xterm") || StartsWith(term, "screen") ||
-         StartsWith(term, "tmux") || StartsWith(term, "rxvt");
-}
-
-std::vector<TerminalMode> TerminalHost::ModesFor(const TerminalCaps& caps, std::string_view term) {
+std::vector<TerminalMode> TerminalHost::ModesFor(const TerminalCaps& caps) {
   std::vector<TerminalMode> modes;
   // The alternate screen: the program draws on a screen of its own, and at the end the
   // shell's screen and scrollback come back as they were. Before it is left, the screen is
@@ -65,8 +56,8 @@ std::vector<TerminalMode> TerminalHost::ModesFor(const TerminalCaps& caps, std::
   if (!caps.smkx.empty() || !caps.rmkx.empty()) modes.push_back({caps.smkx, caps.rmkx});
   // xterm's metaSendsEscape: Alt with a key sends Esc and the key, which the decoder reads
   // as the PC's Alt keystrokes, instead of setting the 8th bit.
-  if (StartsWith(term, "xterm")) modes.push_back({"\x1b[?1036h", "\x1b[?1036l"});
-  if (HasMouse(caps, term)) {
+  if (caps.family.HasMetaSendsEscape()) modes.push_back({"\x1b[?1036h", "\x1b[?1036l"});
+  if (caps.mouse) {
     // Mouse button press and release reports: clicks on menus, buttons and close icons.
     modes.push_back({"\x1b[?1000h", "\x1b[?1000l"});
     // Motion reports while a button is held: dragging a window by its frame.
@@ -85,6 +76,7 @@ std::unique_ptr<TerminalHost> TerminalHost::Open(std::string& error_message, int
   std::setlocale(LC_CTYPE, "");
   Options options;
   options.term = std::getenv("TERM");
+  options.environment = TerminalEnvironment::OfProcess();
   const char* codeset = nl_langinfo(CODESET);
   options.utf8 = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
   options.catch_signals = true;
@@ -113,7 +105,7 @@ std::unique_ptr<TerminalHost> TerminalHost::Open(const Options& options, std::st
   }
   TerminalCaps caps;
   std::string caps_error;
-  if (!LoadTerminalCaps(options.term, options.out_fd, options.utf8, caps, caps_error)) {
+  if (!LoadTerminalCaps(options.term, options.environment, options.out_fd, options.utf8, caps, caps_error)) {
     error_message = "zentrel-setup: " + caps_error;
     return nullptr;
   }
@@ -128,7 +120,7 @@ std::unique_ptr<TerminalHost> TerminalHost::Open(const Options& options, std::st
   std::unique_ptr<TerminalHost> host(
       new TerminalHost(options, std::move(caps), std::min(rows, 255), columns, rows));
   if (options.catch_signals) host->session_.CatchSignals();
-  if (!host->session_.Begin(ModesFor(host->caps_, options.term))) {
+  if (!host->session_.Begin(ModesFor(host->caps_))) {
     error_message = std::string("zentrel-setup: cannot set up the terminal: ") + std::strerror(errno) + ".";
     return nullptr;
   }
@@ -147,7 +139,7 @@ TerminalHost::TerminalHost(const Options& options, TerminalCaps caps, int rows, 
       rows_(rows),
       term_columns_(columns),
       term_rows_(term_rows),
-      mouse_(HasMouse(caps_, options.term)) {
+      mouse_(caps_.mouse) {
   AddTerminfoKeys(decoder_);
   decoder_.SetUtf8(utf8_);
   decoder_.SetArea(80, rows_);

@@ -27,12 +27,13 @@ class TerminalHost final : public Host {
     int in_fd = 0;
     int out_fd = 1;
     const char* term = nullptr;  // the terminal type (TERM)
+    TerminalEnvironment environment;  // what TMUX and STY say (none set by default)
     bool utf8 = false;           // the locale's character set is UTF-8
     bool catch_signals = false;  // install the signal handlers of the process
   };
 
-  // Opens the terminal of the process: TERM from the environment, UTF-8 from the locale
-  // (LC_CTYPE), signals caught. On failure answers null with a message for standard
+  // Opens the terminal of the process: TERM, TMUX and STY from the environment, UTF-8 from
+  // the locale (LC_CTYPE), signals caught. On failure answers null with a message for standard
   // error and the exit status: 3 when there is no usable terminal, 4 when it is too small.
   static std::unique_ptr<TerminalHost> Open(std::string& error_message, int& exit_status);
   static std::unique_ptr<TerminalHost> Open(const Options& options, std::string& error_message,
@@ -56,9 +57,7 @@ class TerminalHost final : public Host {
   [[noreturn]] void Exit(int status, std::string_view console_text) override;
 
   // The terminal modes for these capabilities, in the order they are set.
-  static std::vector<TerminalMode> ModesFor(const TerminalCaps& caps, std::string_view term);
-  // Whether the terminal reports the mouse: it has kmous, or is of a family that does.
-  static bool HasMouse(const TerminalCaps& caps, std::string_view term);
+  static std::vector<TerminalMode> ModesFor(const TerminalCaps& caps);
 
  private:
   TerminalHost(const Options& options, TerminalCaps caps, int rows, int columns, int term_rows);

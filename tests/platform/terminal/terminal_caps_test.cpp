@@ -41,7 +41,8 @@ TEST(LoadTerminalCaps, ReadsTheInstalledEntries) {
     std::string block, underline;
   } cases[] = {
       {"xterm-256color", 256, true, true, true, true, true, "\x1b[2 q", "\x1b[4 q"},
-      {"screen-256color", 256, false, true, false, false, true, "\x1b[2 q", "\x1b[4 q"},
+      // GNU screen holds a lone Esc while mouse reporting is on: no mouse there.
+      {"screen-256color", 256, false, true, false, false, false, "\x1b[2 q", "\x1b[4 q"},
       {"tmux-256color", 256, true, false, true, true, true, "\x1b[2 q", "\x1b[4 q"},
       {"linux", 8, false, true, true, true, true, "\x1b[?6c", "\x1b[?2c"},
       {"rxvt-unicode-256color", 256, false, true, true, true, true, "\x1b[2 q", "\x1b[4 q"},

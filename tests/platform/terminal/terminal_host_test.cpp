@@ -329,26 +329,44 @@ TEST_F(TerminalHostTest, OpenSetsRawInputKeepingSignalKeysAndEntersTheModesInOrd
 TEST_F(TerminalHostTest, WhatTheTerminalOffersDecidesProfileMouseAndRows) {
   struct Case {
     const char* term;
+    TerminalEnvironment environment;
     int rows;
     bool colour;
     bool mouse;
     int program_rows;
   };
   const Case cases[] = {
-      {"xterm-256color", 25, true, true, 25},
-      {"tmux-256color", 50, true, true, 50},
-      {"vt100", 25, false, false, 25},
-      {"xterm-256color", 300, true, true, 255},
+      {"xterm-256color", {}, 25, true, true, 25},
+      {"tmux-256color", {}, 50, true, true, 50},
+      {"vt100", {}, 25, false, false, 25},
+      {"xterm-256color", {}, 300, true, true, 255},
+      // tmux reports the mouse whatever TERM says; GNU screen would hold a lone Esc with it.
+      {"vt100", {.tmux = true}, 25, false, true, 25},
+      {"xterm-256color", {.gnu_screen = true}, 25, true, false, 25},
+      {"screen-256color", {}, 25, true, false, 25},
+      {"screen-256color", {.tmux = true}, 25, true, true, 25},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.term);
-    fake.rows = c.rows;
-    auto host = Open(c.term);
-    ASSERT_TRUE(host);
+    SCOPED_TRACE(std::string(c.term) + (c.environment.tmux ? " TMUX" : "") +
+                 (c.environment.gnu_screen ? " STY" : ""));
+    FakeTerminal terminal;
+    terminal.rows = c.rows;
+    TerminalHost::Options options;
+    options.system = &terminal;
+    options.in_fd = FakeTerminal::kIn;
+    options.out_fd = FakeTerminal::kOut;
+    options.term = c.term;
+    options.environment = c.environment;
+    std::string error;
+    int status = -1;
+    auto host = TerminalHost::Open(options, error, status);
+    ASSERT_TRUE(host) << error;
     EXPECT_EQ(host->Profile().video_mode, c.colour ? 3 : 7);
     EXPECT_EQ(host->MousePresent(), c.mouse);
     EXPECT_EQ(host->MouseButtons(), c.mouse ? 3 : 0);
     EXPECT_EQ(host->Rows(), c.program_rows);
+    EXPECT_EQ(terminal.Output().find("\x1b[?1000h") != std::string::npos, c.mouse)
+        << "mouse reporting is turned on only where it is used";
   }
 }
 

@@ -1,0 +1,98 @@
+#include "platform/terminal/terminal_family.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/terminal/terminal_caps.h"
+
+namespace zentrel {
+namespace {
+
+using Multiplexer = TerminalFamily::Multiplexer;
+using Emulator = TerminalFamily::Emulator;
+using FunctionKeys = TerminalFamily::FunctionKeys;
+
+constexpr TerminalEnvironment kNone{};
+constexpr TerminalEnvironment kTmux{true, false};
+constexpr TerminalEnvironment kScreen{false, true};
+constexpr TerminalEnvironment kBoth{true, true};
+
+// The family of an installed entry, as the program works it out at start-up.
+TerminalFamily Loaded(const char* term, const TerminalEnvironment& environment) {
+  TerminalCaps caps;
+  std::string error;
+  EXPECT_TRUE(LoadTerminalCaps(term, environment, -1, true, caps, error)) << term << ": " << error;
+  return caps.family;
+}
+
+TEST(TerminalFamily, TermEntryAndEnvironmentDecideTogether) {
+  struct Case {
+    const char* term;
+    TerminalEnvironment environment;
+    Emulator emulator;
+    Multiplexer multiplexer;
+    bool mouse;
+    FunctionKeys function_keys;
+  } cases[] = {
+      {"xterm-256color", kNone, Emulator::kXterm, Multiplexer::kNone, true, FunctionKeys::kXterm},
+      // A set TMUX means tmux's rules whatever TERM says (tmux's default-terminal is often
+      // xterm-256color, or screen).
+      {"xterm-256color", kTmux, Emulator::kXterm, Multiplexer::kTmux, true, FunctionKeys::kXterm},
+      {"screen-256color", kTmux, Emulator::kGnuScreen, Multiplexer::kTmux, true, FunctionKeys::kXterm},
+      {"vt100", kTmux, Emulator::kOther, Multiplexer::kTmux, true, FunctionKeys::kXterm},
+      {"tmux-256color", kNone, Emulator::kTmux, Multiplexer::kTmux, true, FunctionKeys::kXterm},
+      // GNU screen: by STY under any TERM, or by a TERM of screen with nothing else said.
+      {"screen-256color", kScreen, Emulator::kGnuScreen, Multiplexer::kGnuScreen, false,
+       FunctionKeys::kXterm},
+      {"xterm-256color", kScreen, Emulator::kXterm, Multiplexer::kGnuScreen, false, FunctionKeys::kXterm},
+      {"screen-256color", kNone, Emulator::kGnuScreen, Multiplexer::kGnuScreen, false,
+       FunctionKeys::kXterm},
+      // tmux inside screen (both variables passed on): TERM names the inner one, and screen
+      // is still on the way of every key.
+      {"tmux-256color", kBoth, Emulator::kTmux, Multiplexer::kTmux, false, FunctionKeys::kXterm},
+      {"screen-256color", kBoth, Emulator::kGnuScreen, Multiplexer::kGnuScreen, false,
+       FunctionKeys::kXterm},
+      {"rxvt-unicode-256color", kNone, Emulator::kRxvt, Multiplexer::kNone, true, FunctionKeys::kVt220},
+      {"linux", kNone, Emulator::kLinuxConsole, Multiplexer::kNone, true, FunctionKeys::kVt220},
+      // The entry decides what TERM does not tell: the vt220's F13 is ESC [ 25 ~.
+      {"vt220", kNone, Emulator::kOther, Multiplexer::kNone, false, FunctionKeys::kVt220},
+      {"cons25", kNone, Emulator::kOther, Multiplexer::kNone, false, FunctionKeys::kXterm},
+      {"vt100", kNone, Emulator::kOther, Multiplexer::kNone, false, FunctionKeys::kXterm},
+      // xterm-mono keeps the old xterm's vt220 keys.
+      {"xterm-mono", kNone, Emulator::kXterm, Multiplexer::kNone, true, FunctionKeys::kVt220},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.term) + (c.environment.tmux ? " TMUX" : "") +
+                 (c.environment.gnu_screen ? " STY" : ""));
+    const TerminalFamily f = Loaded(c.term, c.environment);
+    EXPECT_EQ(f.emulator, c.emulator);
+    EXPECT_EQ(f.multiplexer, c.multiplexer);
+    EXPECT_EQ(f.UsesMouse(), c.mouse);
+    EXPECT_EQ(f.function_keys, c.function_keys);
+  }
+}
+
+TEST(TerminalFamily, TmuxRulesFollowTheMultiplexerNotTerm) {
+  // Inside tmux, with its entry or with xterm's: one-byte repeats only, erase in the colour.
+  for (const char* term : {"tmux-256color", "xterm-256color", "screen-256color"}) {
+    SCOPED_TRACE(term);
+    TerminalCaps caps;
+    std::string error;
+    ASSERT_TRUE(LoadTerminalCaps(term, kTmux, -1, true, caps, error)) << error;
+    EXPECT_TRUE(caps.rep);
+    EXPECT_FALSE(caps.rep_multibyte);
+    EXPECT_TRUE(caps.ech);
+    EXPECT_TRUE(caps.bce);
+    EXPECT_TRUE(caps.mouse);
+  }
+}
+
+TEST(TerminalFamily, ThePresetsCarryTheFamilyOfTheirEntries) {
+  EXPECT_EQ(TerminalCaps::Xterm256().family, Loaded("xterm-256color", kNone));
+  EXPECT_EQ(TerminalCaps::Vt100().family, Loaded("vt100", kNone));
+  EXPECT_EQ(TerminalCaps::Linux().family, Loaded("linux", kNone));
+}
+
+}  // namespace
+}  // namespace zentrel
