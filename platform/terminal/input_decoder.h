@@ -10,6 +10,7 @@
 
 #include "platform/machine/input_event.h"
 #include "platform/terminal/key_table.h"
+#include "platform/terminal/terminal_reply.h"
 
 namespace zentrel {
 
@@ -21,7 +22,7 @@ namespace zentrel {
 // It never reads a file descriptor and never looks at a clock of its own.
 class InputDecoder {
  public:
-  enum class Result { kEvent, kIncomplete, kRejected, kEmpty };
+  enum class Result { kEvent, kIncomplete, kRejected, kEmpty, kReply };
 
   InputDecoder();
 
@@ -42,8 +43,11 @@ class InputDecoder {
   // kEvent: event filled (key or mouse). kIncomplete: the bytes so far start a sequence
   // that is not finished; call again at Deadline(). kRejected: a complete sequence that
   // means nothing here (terminal replies, focus reports, unknown CSI/SS3/OSC/DCS, a
-  // malformed mouse report) was discarded; call again. kEmpty: nothing left.
+  // malformed mouse report) was discarded; call again. kEmpty: nothing left. kReply: the
+  // terminal's answer to a query (its version report or secondary device attributes),
+  // which Reply() holds until the next call; call again.
   Result Next(uint64_t now_ms, InputEvent& event);
+  const TerminalReply& Reply() const { return reply_; }
   // When a sequence is pending: the time at which Next resolves it by force (a lone Esc
   // 50 ms after it arrived; once ESC [ or ESC O has arrived, 500 ms); else UINT64_MAX.
   uint64_t Deadline() const;
@@ -64,7 +68,7 @@ class InputDecoder {
   };
   // What the bytes at the front of the queue come to.
   struct Step {
-    enum class Kind : uint8_t { kNothing, kWait, kKey, kMouse, kReject, kDrop };
+    enum class Kind : uint8_t { kNothing, kWait, kKey, kMouse, kReject, kDrop, kReply };
     Kind kind = Kind::kNothing;
     std::size_t length = 0;  // bytes taken from the front
     bool forced = false;     // an unfinished sequence given up when its time ran out
@@ -102,6 +106,7 @@ class InputDecoder {
   bool utf8_ = true;
   int columns_ = 80, rows_ = 25;
   uint8_t buttons_ = 0;
+  TerminalReply reply_;
 };
 
 }  // namespace zentrel

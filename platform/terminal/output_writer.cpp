@@ -255,12 +255,12 @@ void OutputWriter::FindUniformTail(const Cell* cells) {
 }
 
 // The bytes of `count` equal cells after the first: written out or repeated
-// ("x ESC [ n b").
+// ("x ESC [ n b") where the terminal has shown that it repeats such a character.
 std::string OutputWriter::RunBytes(const Cell& cell, int count) const {
   const TerminalGlyph& g = glyphs_[cell.ch].sent;
   std::string written = Repeat(g.bytes, count - 1);
-  // Some terminals (tmux) repeat only a character of one byte: a UTF-8 glyph is written out.
-  if (count > 1 && caps_.rep && (g.bytes.size() == 1 || caps_.rep_multibyte)) {
+  const bool repeats = g.bytes.size() == 1 ? repeats_ != Repeats::kNone : repeats_ == Repeats::kAny;
+  if (count > 1 && caps_.rep && repeats) {
     std::string rep = caps_.rep(count - 1);
     if (rep.size() < written.size()) written = rep;
   }

@@ -9,6 +9,7 @@
 #include "platform/terminal/sgr.h"
 #include "platform/terminal/terminal_caps.h"
 #include "platform/terminal/terminal_glyphs.h"
+#include "platform/terminal/terminal_identity.h"
 
 namespace zentrel {
 
@@ -70,6 +71,10 @@ class OutputWriter {
   // is reached by a move of its own. A change of size repaints everything.
   void SetTerminalSize(int columns, int rows);
 
+  // Which characters the entry's rep may repeat from now on, as the terminal has shown
+  // (none until it has).
+  void SetRepeats(Repeats repeats) { repeats_ = repeats; }
+
   const TerminalState& State() const { return state_; }
   // How a cell looks on this terminal.
   CellLook LookOf(Cell cell) const;
@@ -111,6 +116,7 @@ class OutputWriter {
   SgrCodes codes_;
   int terminal_columns_ = 0;
   int terminal_rows_ = 0;
+  Repeats repeats_ = Repeats::kNone;
   std::array<SgrState, 256> rendition_;
   std::array<Glyph, 256> glyphs_;
   TerminalState state_;

@@ -254,11 +254,9 @@ void AddFamilyCapabilities(TerminalCaps& c) {
     c.cursor_default = "\x1b[?0c";
   }
   c.mouse = f.UsesMouse();
-  // tmux repeats and erases in the current background, though its entries do not say so;
-  // it repeats only characters of one byte. It does so under any TERM.
+  // tmux erases in the current background, under any TERM, though its entries do not say
+  // so. (It also repeats, one-byte characters only; that is left to its own answer.)
   if (f.InTmux() && c.colours >= 8) {
-    if (!c.rep) c.rep = Csi1("b");
-    c.rep_multibyte = false;
     if (!c.ech) c.ech = Csi1("X");
     c.bce = true;
   }

@@ -65,6 +65,10 @@ std::vector<TerminalMode> TerminalHost::ModesFor(const TerminalCaps& caps) {
     // SGR encoding of those reports: any column, and the release names its button.
     modes.push_back({"\x1b[?1006h", "\x1b[?1006l"});
   }
+  // Who the terminal is, asked of the terminal itself: its answers tell which characters
+  // the writer may repeat (TerminalIdentity). Nothing to undo; the answers come in as input.
+  if (const std::string queries = TerminalIdentity(caps).Queries(); !queries.empty())
+    modes.push_back({queries, ""});
   // What the frames change on the way: colours, the cursor's visibility and shape. Nothing
   // to set here; at the end the normal rendition, the terminal's own cursor shape and a
   // visible cursor come back before the other modes are undone.
@@ -136,6 +140,7 @@ TerminalHost::TerminalHost(const Options& options, TerminalCaps caps, int rows, 
       caps_(std::move(caps)),
       session_(system_, options.in_fd, options.out_fd),
       writer_(caps_),
+      identity_(caps_),
       rows_(rows),
       term_columns_(columns),
       term_rows_(term_rows),
@@ -158,6 +163,8 @@ void TerminalHost::Decode(uint64_t now_ms) {
     const InputDecoder::Result result = decoder_.Next(now_ms, event);
     if (result == InputDecoder::Result::kEvent)
       events_.push_back(event);
+    else if (result == InputDecoder::Result::kReply)
+      OnReply(decoder_.Reply());
     else if (result != InputDecoder::Result::kRejected)
       return;
   }
@@ -217,6 +224,10 @@ void TerminalHost::TerminalLost() {
   session_.Restore();
   system_.ExitProcess(128 + SIGHUP);
   std::abort();  // not reached
+}
+
+void TerminalHost::OnReply(const TerminalReply& reply) {
+  if (identity_.Take(reply)) writer_.SetRepeats(identity_.Allowed());
 }
 
 void TerminalHost::OnResize() {

@@ -11,6 +11,7 @@
 #include "platform/terminal/output_writer.h"
 #include "platform/system/system_calls.h"
 #include "platform/terminal/terminal_caps.h"
+#include "platform/terminal/terminal_identity.h"
 #include "platform/terminal/terminal_session.h"
 
 namespace zentrel {
@@ -65,6 +66,7 @@ class TerminalHost final : public Host {
   // Takes what the tty and the wake pipe have; answers false when neither had anything.
   void TakeInput(bool tty_ready, bool wake_ready);
   void Decode(uint64_t now_ms);
+  void OnReply(const TerminalReply& reply);
   void OnResize();
   void Show();
   [[noreturn]] void TerminalLost();
@@ -75,6 +77,7 @@ class TerminalHost final : public Host {
   TerminalCaps caps_;
   TerminalSession session_;
   OutputWriter writer_;
+  TerminalIdentity identity_;
   InputDecoder decoder_;
   int rows_;
   int term_columns_;

@@ -118,9 +118,11 @@ void ExpectShows(const VtermScreen& vt, const Screen& s, const TerminalCaps& cap
   }
 }
 
+// On xterm, once it has answered as xterm: repeats of any character.
 TEST(OutputWriter, FirstFrameOfTheShadedBackgroundRepeatsEachRow) {
   Screen s(80, 25, Cell{177, 0x0F});
   OutputWriter w(TerminalCaps::Xterm256());
+  w.SetRepeats(Repeats::kAny);
   std::string f = w.Frame(s.Data(), 80, 25, HiddenCursor());
   std::string row = "\xe2\x96\x92\x1b[79b";  // ▒ and 79 repeats
   std::string want = "\x1b(B\x1b[m\x1b[H\x1b[97;40m";
@@ -131,6 +133,24 @@ TEST(OutputWriter, FirstFrameOfTheShadedBackgroundRepeatsEachRow) {
   VtermScreen vt(80, 25);
   vt.Feed(f);
   ExpectShows(vt, s, TerminalCaps::Xterm256(), f);
+}
+
+// Before any answer, and where it allows only one-byte repeats, the glyph is written out.
+TEST(OutputWriter, UntilTheTerminalHasAnsweredNothingIsRepeated) {
+  Screen s(80, 25, Cell{177, 0x0F});
+  for (int c = 1; c <= 80; ++c) s.At(c, 25) = Cell{'-', 0x0F};
+  for (Repeats repeats : {Repeats::kNone, Repeats::kOneByte}) {
+    OutputWriter w(TerminalCaps::Xterm256());
+    w.SetRepeats(repeats);
+    std::string f = w.Frame(s.Data(), 80, 25, HiddenCursor());
+    std::string shade;
+    for (int i = 0; i < 80; ++i) shade += "\xe2\x96\x92";
+    std::string want = "\x1b(B\x1b[m\x1b[H\x1b[97;40m";
+    for (int i = 0; i < 24; ++i) want += shade;
+    want += repeats == Repeats::kNone ? std::string(80, '-') : "-\x1b[79b";
+    want += "\x1b[?25l";
+    EXPECT_EQ(Escaped(f), Escaped(want));
+  }
 }
 
 TEST(OutputWriter, UnchangedFrameCostsNothing) {
@@ -182,6 +202,7 @@ TEST(OutputWriter, BlankRunsAreErasedInTheBackground) {
   TerminalCaps caps = TerminalCaps::Xterm256();
   caps.ech = nullptr;
   OutputWriter plain(caps);
+  plain.SetRepeats(Repeats::kAny);
   Screen t(80, 25, Cell{'x', 0x1F});
   plain.Frame(t.Data(), 80, 25, HiddenCursor());
   for (int c = 11; c <= 70; ++c) t.At(c, 2) = Cell{' ', 0x30};
@@ -249,10 +270,10 @@ TEST(OutputWriter, BlanksAreErasedWhereTheEraseGivesTheirLook) {
 
 TEST(OutputWriter, RepeatsUtf8GlyphsOnlyWhereTheTerminalCan) {
   TerminalCaps caps = TerminalCaps::Xterm256();
-  caps.rep_multibyte = false;  // as tmux
   Screen s(8, 2, Cell{177, 0x07});
   for (int c = 1; c <= 8; ++c) s.At(c, 2) = Cell{'-', 0x07};
   OutputWriter w(caps);
+  w.SetRepeats(Repeats::kOneByte);  // as tmux
   std::string f = w.Frame(s.Data(), 8, 2, HiddenCursor());
   EXPECT_EQ(Escaped(f), Escaped("\x1b(B\x1b[m\x1b[H\x1b[37;40m▒▒▒▒▒▒▒▒-\x1b[7b\x1b[?25l"));
 }
@@ -374,6 +395,7 @@ TEST(OutputWriter, ASessionCostsCloseToTheLowerBound) {
     }
   };
   OutputWriter w(TerminalCaps::Xterm256());
+  w.SetRepeats(Repeats::kAny);
   VtermScreen vt(80, 25);
   auto frame = [&](const CursorState& cursor, std::size_t bound, const char* what) {
     std::string f = w.Frame(s.Data(), 80, 25, cursor);
@@ -440,6 +462,7 @@ TEST_P(Replay, RandomScreensAndChangesShowAsTheCells) {
   Screen s(80, 25, Cell{177, 0x07});
   for (Cell& c : s.cells) c = RandomCell(rng);
   OutputWriter w(caps);
+  if (caps.rep) w.SetRepeats(Repeats::kAny);
   VtermScreen vt(80, 25, caps.utf8);
   for (int round = 0; round < 40; ++round) {
     if (round > 0) {
