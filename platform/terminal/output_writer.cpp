@@ -211,10 +211,20 @@ OutputWriter::Erase OutputWriter::EraseFor(const Cell* row_cells, int row, int x
                                            bool next_follows) const {
   const Cell& cell = row_cells[x];
   const TerminalGlyph& g = glyphs_[cell.ch].sent;
-  if (!g.blank || next_follows) return Erase::kNone;
+  if (!g.blank) return Erase::kNone;
   const CellLook look = LookOf(cell);
   if (caps_.bce ? (look.underline || look.reverse) : !(look == erased_)) return Erase::kNone;
   const std::size_t written = g.bytes.size() + RunBytes(cell, count).size();
+  if (next_follows) {
+    // An erase leaves the cursor where it was: the next change needs a move past the run.
+    // Worth it for long runs where nothing is repeated: "ESC [ 48 X ESC [ 48 C".
+    if (!caps_.ech) return Erase::kNone;
+    TerminalPen at;
+    at.row = row;
+    at.column = x;
+    const std::size_t cost = caps_.ech(count).size() + MoveBytes(at, row, x + count, true).size();
+    return cost < written ? Erase::kCharacters : Erase::kNone;
+  }
   bool to_line_end = !Wide();
   for (int y = x + count; to_line_end && y < state_.columns; ++y) {
     to_line_end = LookOf(row_cells[y]) == look;
