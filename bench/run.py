@@ -9,20 +9,21 @@ LANG=C.UTF-8) in a fresh temporary directory, drives it with keys and records,
 for each interaction, the bytes written to the terminal and the time to the
 last byte of the answer; then the cells that the interaction changed on the
 screen and the lower bound of bytes for that change (the packed bound of
-bench/screen.py). Idle steps record the CPU (utime+stime of /proc/PID/stat, and the
+bench/bound.py). Idle steps record the CPU (utime+stime of /proc/PID/stat, and the
 kernel's run time in ns) and the context switches (voluntary + involuntary of
 /proc/PID/status) over 5 s.  Each repetition runs our program, then dialog,
 then whiptail on the closest interaction, so that the machine's drift hits
 all of them alike.  The table shows the median of the runs with [min-max].
 
-The pty driving is bench/ptyrun.py, the screen model and the bound
-bench/screen.py; nothing beyond the standard library.
+The pty is the tests' harness (tests/e2e/pty_harness.py) driven by the script of
+bench/session.py; the screen is the tests' terminal model (pyte) and the bound is
+bench/bound.py.
 """
 import argparse, datetime, json, os, platform, shutil, statistics, subprocess
 import sys, tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import ptyrun, screen
+import bound, session
 
 WAIT = 'wait-quiet 300 3'      # an answer is complete after 300 ms of silence
 IDLE_S = 5
@@ -190,20 +191,22 @@ def screen_costs(segments, cols, rows):
     """For each segment: (cells changed, packed lower bound, screen text), the screen
     before being what all earlier segments left."""
     out = {}
-    shown = screen.Screen(cols, rows)
+    shown, stream = bound.new_screen(cols, rows)
+    before = bound.Snapshot(shown)
     for seg in segments:
-        before = shown.copy()
-        shown.feed(seg.data)
-        cells, bound = screen.update_cost(before, shown, packed=True)
-        out[seg.name] = (cells, bound, '\n'.join(shown.text()))
+        stream.feed(seg.data)
+        after = bound.Snapshot(shown)
+        cells, least = bound.update_cost(before, after, packed=True)
+        out[seg.name] = (cells, least, '\n'.join(after.text()))
+        before = after
     return out
 
 
 def one_run(argv, script, opt, dump_dir, expect={}):
     workdir = tempfile.mkdtemp(prefix='zentrel-bench-')
     try:
-        run = ptyrun.PtyRun(argv, cwd=workdir, cols=opt.cols, rows=opt.rows)
-        result = run.run(ptyrun.parse_script(script))
+        run = session.Session(argv, cwd=workdir, cols=opt.cols, rows=opt.rows)
+        result = run.run(session.parse_script(script))
     finally:
         shutil.rmtree(workdir, ignore_errors=True)
     costs = screen_costs(run.segments, opt.cols, opt.rows)
@@ -306,7 +309,7 @@ def tables(runs, n):
     lines.append(f'Median of {n} runs, [min-max] where they differ. Bytes: written to the terminal; '
                  'ms: from the key to the last byte of the answer (start-up: from the spawn); '
                  'cells: cells changed on the screen; bound: lower bound of bytes for that change '
-                 '(bench/screen.py, packed).')
+                 '(bench/bound.py, packed).')
     lines.append('')
     lines.append('| interaction | ours bytes | ours ms | cells | bound | ours/bound '
                  '| dialog bytes | dialog ms | d. cells | d. bound '

@@ -100,7 +100,9 @@ uint8_t CheckBoxList::IsChecked(int n) const {
 }
 
 int CheckBoxList::BoxByKey(KeyCode key) const {
-  if (!hot_keys_present_) return 0;
+  // Code 0 is no key (a form's start, a help answer): it matches no box, not even one
+  // without a hot key of its own.
+  if (!hot_keys_present_ || key == 0) return 0;
   if (Chars().IsLower(key)) key = Chars().ToUpper(static_cast<uint8_t>(key));
   for (int n = 1; n <= BoxCount(); ++n)
     if (boxes_[static_cast<std::size_t>(n - 1)].hot_key == key) return n;

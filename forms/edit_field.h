@@ -33,10 +33,10 @@ class EditField : public LabelledItem {
   // 7: PlaceOnEntry, then DrawValue(mode).
   void Draw(DisplayMode mode) override;
   // 8: draws field and label focused, shows the help, starts typing over (option 8) and
-  // sets the cursor shape and place. Answers 0.
+  // sets the cursor shape and place. Answers kFormNothing.
   FormResult Enter(KeyCode key, int column, int row) override;
-  // 9: the editing keys; Enter and a double click answer Confirm, Esc 4, and with option
-  // 16 the key that fills the field answers 1.
+  // 9: the editing keys; Enter and a double click answer Confirm, Esc kFormEscape, and
+  // with option 16 the key that fills the field answers kFormNext.
   FormResult HandleKey(KeyCode key, int column, int row) override;
   // 10: DrawValue(1), DrawLabel(1), ClearHelp, true.
   bool Leave() override;
@@ -59,7 +59,7 @@ class EditField : public LabelledItem {
   virtual void Backspace();
   // 21: the screen cursor onto the cell of CursorPos.
   virtual void PlaceCursor();
-  // 22: what Enter answers: 7.
+  // 22: what Enter answers: kFormConfirmed.
   virtual FormResult Confirm();
   // 23: the value at (x1, y1) in the field attribute of the mode, cut to the field and
   // padded with FillChar.

@@ -219,24 +219,24 @@ int PopupMenu::HotKeyItemFor(KeyCode code) const {
   return 0;
 }
 
-int PopupMenu::HandleCode(KeyCode code, int column, int row) {
+MenuResult PopupMenu::HandleCode(KeyCode code, int column, int row) {
   if (const int n = HotKeyItemFor(code); n != 0) {
     if (n != active_) Select(n);
-    return active_;
+    return static_cast<MenuResult>(active_);
   }
   if (code == help_key_) {
     Help(0);
-    return 0;
+    return kMenuGoOn;
   }
   switch (code) {
     case kKeyEsc:
     case kWindowClosed:
-      return -1;
+      return kMenuLeave;
     case kKeyEnter:
-      return active_;
+      return static_cast<MenuResult>(active_);
     case kLeftClick: {
       const int n = ItemAt(column, row);
-      if (n == 0) return 0;
+      if (n == 0) return kMenuGoOn;
       Select(n);
       bool left = true, middle = false, right = false;
       int c = column, r = row;
@@ -245,29 +245,29 @@ int PopupMenu::HandleCode(KeyCode code, int column, int row) {
         if (!left) break;
         if (const int under = ItemAt(c, r); under != 0) Select(under);
       }
-      return active_;
+      return static_cast<MenuResult>(active_);
     }
     case kKeyUp:
       MoveUp();
-      return 0;
+      return kMenuGoOn;
     case kKeyDown:
       MoveDown();
-      return 0;
+      return kMenuGoOn;
     case kKeyHome:
       MoveHome();
-      return 0;
+      return kMenuGoOn;
     case kKeyEnd:
       MoveEnd();
-      return 0;
+      return kMenuGoOn;
     default:
-      return 0;
+      return kMenuGoOn;
   }
 }
 
 uint8_t PopupMenu::Run() {
   if (!shown_) Show(0, 0);
   if (Display().IsColour()) Screen().CursorOff();
-  int result = 0;
+  MenuResult result = kMenuGoOn;
   do {
     Keys().WaitForInput();
     KeyCode code = Keys().LastCode();
@@ -275,8 +275,8 @@ uint8_t PopupMenu::Run() {
     int row = Keys().LastMouseRow();
     window_.HandleEvent(code, column, row);
     result = HandleCode(code, column, row);
-  } while (result == 0);
-  return result < 0 ? 0 : static_cast<uint8_t>(result);
+  } while (result == kMenuGoOn);
+  return result == kMenuLeave ? 0 : static_cast<uint8_t>(result);
 }
 
 void PopupMenu::Hide() {

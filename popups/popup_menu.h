@@ -27,6 +27,12 @@ struct MenuItem {
 //   menu.SetItemKey(1, 'Q');
 //   menu.SetFrameAndTitle(6, " Menu ");
 //   uint8_t choice = menu.Run();   // the menu stays drawn until it is destroyed
+// What one code did to a menu: go on, leave without a choice, or an item number (1 and
+// up) that was chosen.
+using MenuResult = int16_t;
+inline constexpr MenuResult kMenuGoOn = 0;
+inline constexpr MenuResult kMenuLeave = -1;
+
 class PopupMenu {
  public:
   PopupMenu();
@@ -34,8 +40,8 @@ class PopupMenu {
   PopupMenu& operator=(const PopupMenu&) = delete;
 
   // Virtual operations, in slot order.
-  // Acts on one code: 0 to go on, -1 to leave without a choice, or the chosen item.
-  virtual int HandleCode(KeyCode code, int column, int row);
+  // Acts on one code: kMenuGoOn, kMenuLeave, or the number of the chosen item.
+  virtual MenuResult HandleCode(KeyCode code, int column, int row);
   // The selectable item under a screen cell, 0 when none.
   virtual uint8_t ItemAt(int column, int row);
   // Draws one item row (interior coordinates).

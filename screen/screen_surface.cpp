@@ -88,7 +88,7 @@ void ScreenSurface::GotoXY(int x, int y) {
   Sys().SetCursorPosition(static_cast<int>(ax), static_cast<int>(ay));
 }
 
-int ScreenSurface::WhereX() {
+int ScreenSurface::WhereX() const {
   int ox1, oy1, ox2, oy2, column, row;
   uint8_t start, end;
   Sys().GetTextWindow(ox1, oy1, ox2, oy2);
@@ -96,7 +96,7 @@ int ScreenSurface::WhereX() {
   return column - ox1 + 1;
 }
 
-int ScreenSurface::WhereY() {
+int ScreenSurface::WhereY() const {
   int ox1, oy1, ox2, oy2, column, row;
   uint8_t start, end;
   Sys().GetTextWindow(ox1, oy1, ox2, oy2);

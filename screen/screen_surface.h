@@ -31,8 +31,8 @@ class ScreenSurface {
   // The hardware cursor, counted from the console's cursor origin. A position outside
   // the origin's area is ignored.
   virtual void GotoXY(int x, int y);
-  virtual int WhereX();
-  virtual int WhereY();
+  virtual int WhereX() const;
+  virtual int WhereY() const;
   // Stores the rectangle (absolute, inclusive), makes it active and the console's cursor
   // origin; the cursor goes to its top-left cell.
   virtual void SetClip(int x1, int y1, int x2, int y2);

@@ -176,7 +176,7 @@ void ScreenWriter::ClearScreen(uint8_t attr, uint8_t ch) { FillRect(1, 1, Width(
 
 // --- Reading back --------------------------------------------------------------------
 
-void ScreenWriter::ReadCell(int x, int y, uint8_t& attr, uint8_t& ch) {
+void ScreenWriter::ReadCell(int x, int y, uint8_t& attr, uint8_t& ch) const {
   const int ax = Bound(surface_->AbsoluteX(Bound(x)));
   const int ay = Bound(surface_->AbsoluteY(Bound(y)));
   const Cell* cells = Display().VideoBuffer();
@@ -190,7 +190,7 @@ void ScreenWriter::ReadCell(int x, int y, uint8_t& attr, uint8_t& ch) {
   ch = cell.ch;
 }
 
-uint8_t ScreenWriter::AttrAt(int x, int y) {
+uint8_t ScreenWriter::AttrAt(int x, int y) const {
   uint8_t attr = 0, ch = 0;
   ReadCell(x, y, attr, ch);
   return attr;
@@ -233,9 +233,9 @@ void ScreenWriter::GotoXY(int x, int y) {
   }
 }
 
-int ScreenWriter::WhereX() { return visible_ ? surface_->WhereX() : cursor_column_; }
+int ScreenWriter::WhereX() const { return visible_ ? surface_->WhereX() : cursor_column_; }
 
-int ScreenWriter::WhereY() { return visible_ ? surface_->WhereY() : cursor_row_; }
+int ScreenWriter::WhereY() const { return visible_ ? surface_->WhereY() : cursor_row_; }
 
 void ScreenWriter::MoveFromScreen(const Cell* source, Cell* destination, int count) {
   surface_->MoveFromScreen(source, destination, count);

@@ -58,8 +58,8 @@ class ScreenWriter {
 
   // --- Reading the display's cells (clip origin added) -------------------------------
   // A cell outside the display reads as character 0, attribute 0.
-  void ReadCell(int x, int y, uint8_t& attr, uint8_t& ch);
-  uint8_t AttrAt(int x, int y);
+  void ReadCell(int x, int y, uint8_t& attr, uint8_t& ch) const;
+  uint8_t AttrAt(int x, int y) const;
 
   // --- Clip window ---------------------------------------------------------------------
   // Absolute coordinates; the rectangle becomes the console's cursor origin.
@@ -76,8 +76,8 @@ class ScreenWriter {
   // --- Cursor position (the visible screen moves the hardware cursor; an off-screen
   //     writer only keeps the position) ---------------------------------------------------
   void GotoXY(int x, int y);
-  int WhereX();
-  int WhereY();
+  int WhereX() const;
+  int WhereY() const;
 
   // --- Block moves of count cells ---------------------------------------------------
   void MoveFromScreen(const Cell* source, Cell* destination, int count);

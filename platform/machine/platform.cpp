@@ -39,16 +39,16 @@ Platform::Platform(Host& host, FileSystem& files)
       files_(files),
       profile_(host.Profile()),
       rows_(std::clamp(host.Rows(), 1, 255)),
-      cells_(static_cast<std::size_t>(80 * rows_)),
+      cells_(static_cast<std::size_t>(kColumns * rows_)),
       mouse_installed_(host.MousePresent()),
       mouse_button_count_(host.MouseButtons()) {
   const bool mono = profile_.video_mode == 7;
   const uint16_t h = mono ? 14 : profile_.character_height;
   cursor_start_ = static_cast<uint8_t>(h - 3);
   cursor_end_ = static_cast<uint8_t>(h - 2);
-  window_x2_ = 80;
+  window_x2_ = Columns();
   window_y2_ = rows_;
-  mouse_x_ = 320;
+  mouse_x_ = Columns() * 8 / 2;
   mouse_y_ = (rows_ * 8) / 2;
 }
 
@@ -65,7 +65,7 @@ bool Platform::ReadEgaInformation(uint8_t& bh) const {
 }
 
 void Platform::SetCursorPosition(int column, int row) {
-  cursor_column_ = std::clamp(column, 1, 80);
+  cursor_column_ = std::clamp(column, 1, Columns());
   cursor_row_ = std::clamp(row, 1, rows_);
 }
 
@@ -82,9 +82,9 @@ void Platform::SetCursorType(uint8_t start, uint8_t end) {
 }
 
 void Platform::SetTextWindow(int x1, int y1, int x2, int y2) {
-  window_x1_ = std::clamp(x1, 1, 80);
+  window_x1_ = std::clamp(x1, 1, Columns());
   window_y1_ = std::clamp(y1, 1, rows_);
-  window_x2_ = std::clamp(x2, window_x1_, 80);
+  window_x2_ = std::clamp(x2, window_x1_, Columns());
   window_y2_ = std::clamp(y2, window_y1_, rows_);
   SetCursorPosition(window_x1_, window_y1_);
 }
@@ -99,7 +99,7 @@ void Platform::GetTextWindow(int& x1, int& y1, int& x2, int& y2) const {
 void Platform::ConsoleClear() {
   for (int r = window_y1_; r <= window_y2_; ++r)
     for (int c = window_x1_; c <= window_x2_; ++c)
-      cells_[static_cast<std::size_t>((r - 1) * 80 + c - 1)] = Cell{' ', console_attr_};
+      cells_[static_cast<std::size_t>((r - 1) * Columns() + c - 1)] = Cell{' ', console_attr_};
   SetCursorPosition(window_x1_, window_y1_);
   console_text_.clear();
 }
@@ -112,15 +112,15 @@ void Platform::ConsoleNewLine() {
   }
   // Scroll the text window up one line.
   for (int r = window_y1_; r < window_y2_; ++r)
-    std::memmove(&cells_[static_cast<std::size_t>((r - 1) * 80 + window_x1_ - 1)],
-                 &cells_[static_cast<std::size_t>(r * 80 + window_x1_ - 1)],
+    std::memmove(&cells_[static_cast<std::size_t>((r - 1) * Columns() + window_x1_ - 1)],
+                 &cells_[static_cast<std::size_t>(r * Columns() + window_x1_ - 1)],
                  static_cast<std::size_t>(window_x2_ - window_x1_ + 1) * sizeof(Cell));
   for (int c = window_x1_; c <= window_x2_; ++c)
-    cells_[static_cast<std::size_t>((window_y2_ - 1) * 80 + c - 1)] = Cell{' ', console_attr_};
+    cells_[static_cast<std::size_t>((window_y2_ - 1) * Columns() + c - 1)] = Cell{' ', console_attr_};
 }
 
 void Platform::ConsolePut(uint8_t ch) {
-  cells_[static_cast<std::size_t>((cursor_row_ - 1) * 80 + cursor_column_ - 1)] = Cell{ch, console_attr_};
+  cells_[static_cast<std::size_t>((cursor_row_ - 1) * Columns() + cursor_column_ - 1)] = Cell{ch, console_attr_};
   if (cursor_column_ < window_x2_)
     ++cursor_column_;
   else
@@ -144,7 +144,7 @@ void Platform::Apply(const InputEvent& event) {
     return;
   }
   const MouseReport& m = event.mouse;
-  mouse_x_ = std::clamp(m.column, 1, 80) * 8 - 8;
+  mouse_x_ = std::clamp(m.column, 1, Columns()) * 8 - 8;
   mouse_y_ = std::clamp(m.row, 1, rows_) * 8 - 8;
   static constexpr uint8_t kBit[3] = {kLeftButton, kRightButton, kMiddleButton};
   for (int b = 0; b < 3; ++b) {
@@ -310,7 +310,7 @@ void Platform::Present() {
   cursor.start = cursor_start_;
   cursor.end = cursor_end_;
   cursor.cell_height = profile_.video_mode == 7 ? 14 : profile_.character_height;
-  host_.Present(cells_.data(), 80, rows_, cursor);
+  host_.Present(cells_.data(), Columns(), rows_, cursor);
 }
 
 void Platform::Exit(int status) {

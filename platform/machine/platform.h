@@ -47,12 +47,15 @@ class MemoryBlock {
 // scripted backend); the rest is kept here, the same for both.
 class Platform {
  public:
+  // The text display is 80 columns wide in every mode the program uses.
+  static constexpr int kColumns = 80;
+
   Platform(Host& host, FileSystem& files);
 
   Host& GetHost() { return host_; }
 
   // --- Text display -----------------------------------------------------------------
-  int Columns() const { return 80; }
+  int Columns() const { return kColumns; }
   int Rows() const { return rows_; }  // rows at start-up
   // The display's buffer: Columns() x Rows() cells, row after row.
   Cell* TextBuffer() { return cells_.data(); }

@@ -63,7 +63,7 @@ class TerminalHost final : public Host {
  private:
   TerminalHost(const Options& options, TerminalCaps caps, int rows, int columns, int term_rows);
 
-  // Takes what the tty and the wake pipe have; answers false when neither had anything.
+  // Takes what the tty and the wake pipe have ready and feeds the tty bytes to the decoder.
   void TakeInput(bool tty_ready, bool wake_ready);
   void Decode(uint64_t now_ms);
   void OnReply(const TerminalReply& reply);

@@ -1,5 +1,5 @@
-"""What the kernel says of a program running in a tmux pane: which process it is, the CPU
-time it used and how often it woke up."""
+"""What the kernel says of a program running in a tmux pane or a pty: which process it is,
+the CPU time it used, how often it woke up and its peak resident memory."""
 
 import os
 import subprocess
@@ -40,6 +40,24 @@ def context_switches(pid):
     with open("/proc/%d/status" % pid) as f:
         fields = dict(line.split(":", 1) for line in f if ":" in line)
     return int(fields["voluntary_ctxt_switches"]) + int(fields["nonvoluntary_ctxt_switches"])
+
+
+def run_ns(pid):
+    """The time the kernel ran the process's threads, in ns (schedstat)."""
+    total = 0
+    for tid in os.listdir("/proc/%d/task" % pid):
+        with open("/proc/%d/task/%s/schedstat" % (pid, tid)) as f:
+            total += int(f.read().split()[0])
+    return total
+
+
+def peak_resident_kb(pid):
+    """VmHWM of /proc/PID/status: the largest resident size so far, in kB."""
+    with open("/proc/%d/status" % pid) as f:
+        for line in f:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1])
+    return None
 
 
 def idle_figures(pid, seconds):

@@ -6,6 +6,7 @@ signals the program and reads its exit status and the terminal settings it left 
 Needs the Python standard library, and pyte for the screen.
 """
 
+import collections
 import errno
 import fcntl
 import os
@@ -33,23 +34,106 @@ except ImportError:  # Debian's python3-pyte, seen from another Python than the 
 if pyte:
     class Screen(pyte.Screen):
         """pyte's screen with the repeat sequence (CSI n b: the last character n more
-        times), which terminfo's rep capability sends and pyte 0.8 does not know."""
+        times), which terminfo's rep capability sends and pyte 0.8 does not know, the
+        alternate screen, erases that reach every cell, and the bright colours of SGR
+        90-97 and 100-107 kept as colours of their own ("brightred"), as xterm shows
+        them, where pyte 0.8 makes them bold."""
 
         def __init__(self, columns, lines):
+            self.main_buffer = None  # the main screen while the alternate one shows
             super().__init__(columns, lines)
             self.last_drawn = ""
+
+        def select_graphic_rendition(self, *attrs):
+            if not any(90 <= a <= 97 or 100 <= a <= 107 for a in attrs):
+                return super().select_graphic_rendition(*attrs)
+            run, i = [], 0
+            while i < len(attrs):
+                a = attrs[i]
+                if a in (38, 48):  # 38;5;n and 38;2;r;g;b: the numbers are no SGR codes
+                    width = 3 if attrs[i + 1:i + 2] == (5,) else 5
+                    run += attrs[i:i + width]
+                    i += width
+                    continue
+                if 90 <= a <= 97 or 100 <= a <= 107:
+                    if run:
+                        super().select_graphic_rendition(*run)
+                        run = []
+                    name = "bright" + pyte.graphics.FG_ANSI[30 + (a - 90) % 10]
+                    key = "fg" if a <= 97 else "bg"
+                    self.cursor.attrs = self.cursor.attrs._replace(**{key: name})
+                else:
+                    run.append(a)
+                i += 1
+            if run:
+                super().select_graphic_rendition(*run)
 
         def draw(self, data):
             if data:
                 self.last_drawn = data[-1]
             super().draw(data)
 
+        def erase_in_display(self, how=0, *args, **kwargs):
+            # pyte 0.8 erases only the cells of a row that were ever written.
+            rows = {0: range(self.cursor.y + 1, self.lines), 1: range(self.cursor.y)}
+            for y in rows.get(how, range(self.lines)):
+                line = self.buffer[y]
+                for x in range(self.columns):
+                    line[x] = self.cursor.attrs
+            self.dirty.update(range(self.lines))
+            if how in (0, 1):
+                self.erase_in_line(how)
+
+        # The alternate screen (CSI ? 1049 h / l), as xterm has it: the cursor saved, a
+        # screen of its own, and on leaving the main screen and the cursor back.
+        def set_mode(self, *modes, **kwargs):
+            if kwargs.get("private") and 1049 in modes:
+                self.save_cursor()
+                if self.main_buffer is None:
+                    self.main_buffer = self.buffer
+                self.buffer = collections.defaultdict(
+                    lambda: pyte.screens.StaticDefaultDict(self.default_char))
+                self.dirty.update(range(self.lines))
+            super().set_mode(*modes, **kwargs)
+
+        def reset_mode(self, *modes, **kwargs):
+            if kwargs.get("private") and 1049 in modes:
+                if self.main_buffer is not None:
+                    self.buffer, self.main_buffer = self.main_buffer, None
+                self.restore_cursor()
+                self.dirty.update(range(self.lines))
+            super().reset_mode(*modes, **kwargs)
+
+        def reset(self):
+            self.main_buffer = None
+            super().reset()
+
         def repeat_last_character(self, count=1, *args, **kwargs):
             if self.last_drawn:
                 self.draw(self.last_drawn * max(count, 1))
 
     class ByteStream(pyte.ByteStream):
+        """pyte's byte stream with the repeat sequence, and with the character sets of
+        xterm: ESC ( 0 and SO / SI choose the line-drawing set in a UTF-8 locale too,
+        where pyte 0.8 ignores them. `utf8` says how the bytes are decoded."""
+
         csi = dict(pyte.ByteStream.csi, b="repeat_last_character")
+
+        def __init__(self, *args, **kwargs):
+            super().__init__(*args, **kwargs)
+            self.utf8 = True
+            self.use_utf8 = False  # what pyte's parser reads: charsets always honoured
+
+        def feed(self, data):
+            text = self.utf8_decoder.decode(data) if self.utf8 else bytes(data).decode("latin-1")
+            pyte.Stream.feed(self, text)
+
+        def select_other_charset(self, code):
+            if code == "@":
+                self.utf8 = False
+                self.utf8_decoder.reset()
+            elif code in "G8":
+                self.utf8 = True
 
 
 class PtyError(Exception):
@@ -60,19 +144,77 @@ def set_window_size(fd, width, height):
     fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", height, width, 0, 0))
 
 
+_spawn_lock = threading.Lock()
+
+
+class SpawnedProcess:
+    """The program started by posix_spawn, with the few calls of subprocess.Popen the tests
+    use. posix_spawn copies none of this process's memory, so a start-up measured from the
+    spawn is the program's own."""
+
+    def __init__(self, argv, cwd, env, tty, stderr=None):
+        if stderr is None:
+            err = (os.POSIX_SPAWN_DUP2, 0, 2)
+        else:
+            err = (os.POSIX_SPAWN_OPEN, 2, stderr, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644)
+        # posix_spawn has no working directory of its own: the spawn happens in cwd, one
+        # spawn at a time (tests start programs from several threads).
+        with _spawn_lock:
+            here = os.getcwd()
+            os.chdir(cwd)
+            try:
+                # A session leader that opens the tty gets it as its controlling terminal.
+                self.pid = os.posix_spawnp(argv[0], argv, env, setsid=True, file_actions=[
+                    (os.POSIX_SPAWN_OPEN, 0, tty, os.O_RDWR, 0), (os.POSIX_SPAWN_DUP2, 0, 1),
+                    err])
+            finally:
+                os.chdir(here)
+        self.returncode = None
+
+    def poll(self):
+        if self.returncode is None:
+            pid, status = os.waitpid(self.pid, os.WNOHANG)
+            if pid:
+                self.returncode = os.waitstatus_to_exitcode(status)
+        return self.returncode
+
+    def wait(self, timeout=None):
+        deadline = None if timeout is None else time.monotonic() + timeout
+        while self.poll() is None:
+            if deadline is not None and time.monotonic() > deadline:
+                raise subprocess.TimeoutExpired(str(self.pid), timeout)
+            time.sleep(0.002)
+        return self.returncode
+
+    def send_signal(self, sig):
+        if self.poll() is None:
+            os.kill(self.pid, sig)
+
+    def kill(self):
+        self.send_signal(signal.SIGKILL)
+
+
+# The crash signals of the tests leave no core files behind (the programs inherit it).
+resource.setrlimit(resource.RLIMIT_CORE, (0, resource.getrlimit(resource.RLIMIT_CORE)[1]))
+
+
 class PtyProgram:
     """One program on the slave side of a new pseudo-terminal of width x height.
 
-    argv runs with the pty as its standard input, output and error and as its controlling
-    terminal, in a session of its own. env replaces the environment (TERM and the locale
-    included). The output is read all the time, so the program never blocks on it."""
+    argv runs with the pty as its standard input and output and as its controlling
+    terminal, in a session of its own; its standard error goes to the pty too, or to the
+    file stderr names. env replaces the environment (TERM and the locale included). The
+    output is read all the time, so the program never blocks on it; `chunks` keeps, for
+    each read, the output's length after it and the time it arrived."""
 
-    def __init__(self, argv, cwd, env, width=80, height=25, screen=True, utf8=True):
+    def __init__(self, argv, cwd, env, width=80, height=25, screen=True, utf8=True,
+                 stderr=None):
         self.width, self.height = width, height
         self.master, self.slave = os.openpty()
         set_window_size(self.slave, width, height)
         self.settings_before = termios.tcgetattr(self.slave)
         self.output = bytearray()
+        self.chunks = []
         self.lock = threading.Lock()
         self.stopping = threading.Event()
         self.screen = Screen(width, height) if (screen and pyte) else None
@@ -80,18 +222,9 @@ class PtyProgram:
         if self.stream:
             # Without UTF-8 every byte is a character of its own, and the line-drawing set
             # (ESC ( 0, SO and SI) is in force.
-            self.stream.use_utf8 = utf8
-        slave = self.slave
-
-        def become_terminal_owner():
-            os.setsid()
-            fcntl.ioctl(slave, termios.TIOCSCTTY, 0)
-            # The crash signals of the tests leave no core files behind.
-            resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
-
-        self.process = subprocess.Popen(argv, cwd=cwd, env=env, stdin=slave, stdout=slave,
-                                        stderr=slave, preexec_fn=become_terminal_owner,
-                                        close_fds=True)
+            self.stream.utf8 = utf8
+        self.t_spawn = time.monotonic()
+        self.process = SpawnedProcess(argv, cwd, env, os.ttyname(self.slave), stderr)
         self.reader = threading.Thread(target=self._read, daemon=True)
         self.reader.start()
 
@@ -111,8 +244,10 @@ class PtyProgram:
                 raise
             if not data:
                 return
+            now = time.monotonic()
             with self.lock:
                 self.output += data
+                self.chunks.append((len(self.output), now))
                 if self.stream:
                     self.stream.feed(data)
 

@@ -58,6 +58,8 @@ def palette_index(colour):
         return None
     if colour in PYTE_NAMES:
         return PYTE_NAMES.index(colour)
+    if colour.startswith("bright") and colour[6:] in PYTE_NAMES:
+        return PYTE_NAMES.index(colour[6:]) + 8
     return ph.pyte.graphics.FG_BG_256.index(colour.lower())
 
 

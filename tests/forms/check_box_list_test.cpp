@@ -180,6 +180,18 @@ TEST_F(CheckBoxListTest, HotKeysToggleTheirBoxFromAnywhere) {
   EXPECT_TRUE(boxes.MatchesKey('v'));
 }
 
+// Entering the list with no key (a form's start, a help answer) toggles nothing, even a
+// box without a hot key of its own beside one that has one.
+TEST_F(CheckBoxListTest, EnteringWithNoKeyTogglesNoBox) {
+  CheckBoxList boxes(20, 8, 40, 6, "");
+  boxes.AddBox("~V~oice phone", 'V', false);
+  boxes.AddBox("Birth date", 0, false);
+  boxes.Enter(0, 0, 0);
+  EXPECT_EQ(boxes.IsChecked(1), 0);
+  EXPECT_EQ(boxes.IsChecked(2), 0);
+  EXPECT_EQ(m.Text(9, 20, 59), FitLeft("[ ] Birth date", 40, ' '));
+}
+
 TEST_F(CheckBoxListTest, TitleTakesTheFirstRow) {
   CheckBoxList boxes(20, 8, 40, 6, "~S~witches");
   boxes.AddBox("One", 0, false);
