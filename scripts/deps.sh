@@ -4,7 +4,7 @@
 set -euo pipefail
 need=(cmake ninja-build g++ pkg-config libncurses-dev)
 if [ "${1:-run}" = test ]; then
-  need+=(libgtest-dev libgmock-dev libvterm-dev tmux clang libclang-rt-14-dev python3 python3-pyte)
+  need+=(libgtest-dev libgmock-dev libvterm-dev tmux screen mosh clang libclang-rt-14-dev python3 python3-pyte)
 fi
 missing=()
 for p in "${need[@]}"; do
