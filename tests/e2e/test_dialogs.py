@@ -179,17 +179,19 @@ class MoshPlace(Place):
         self.server = None
 
     def start(self, directory):
-        port = free_udp_port()
         env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": directory}
         env.update(LOCALE)
-        started = subprocess.run(
-            ["mosh-server", "new", "-i", "127.0.0.1", "-p", str(port), "-c", "256", "-l",
-             "LANG=C.UTF-8", "--", "sh", "-c", self.line(directory, "xterm-256color")],
-            stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, env=env, cwd=directory)
-        connect = re.search(r"MOSH CONNECT (\d+) (\S+)", started.stdout)
-        pid = re.search(r"pid = (\d+)", started.stderr)
-        if not connect:
+        for _ in range(3):  # another program may take the free port first
+            started = subprocess.run(
+                ["mosh-server", "new", "-i", "127.0.0.1", "-p", str(free_udp_port()), "-c", "256",
+                 "-l", "LANG=C.UTF-8", "--", "sh", "-c", self.line(directory, "xterm-256color")],
+                stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, env=env, cwd=directory)
+            connect = re.search(r"MOSH CONNECT (\d+) (\S+)", started.stdout)
+            if connect:
+                break
+        else:
             raise AssertionError("mosh-server did not start: %s %s" % (started.stdout, started.stderr))
+        pid = re.search(r"pid = (\d+)", started.stderr)
         self.server = int(pid.group(1)) if pid else None
         self.pane = h.Pane("mosh-client 127.0.0.1 %s" % connect.group(1), cwd=directory,
                            env=dict(LOCALE, MOSH_KEY=connect.group(2), MOSH_PREDICTION_DISPLAY="never"))
