@@ -54,6 +54,9 @@ void KeyInput::WaitForInput() {
       // With a click recognised the keyboard is not asked: a keystroke that came with
       // the click waits for the next call.
       if (mouse_event || InputWaiting()) break;
+      // Nothing yet: the next pass comes when something has arrived (the platform sleeps
+      // until then instead of turning the loop).
+      Sys().Idle();
     }
     // A code that a hook queued while waiting goes before the keyboard.
     if (!mouse_event && !TakeQueued(code)) code = ReadKeystroke();

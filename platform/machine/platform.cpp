@@ -188,14 +188,17 @@ void Platform::Pump(uint64_t deadline_ms, bool stop_after_press) {
 
 bool Platform::KeyPressed() {
   if (!keys_.empty()) return true;
-  if (mouse_installed_ && ButtonHeld()) {
-    Pump(0, true);
-  } else {
-    Present();
-    Pump(std::numeric_limits<uint64_t>::max(), true);
-    yielded_ = true;
-  }
+  // A press not yet seen by the mouse services keeps what came after it back.
+  if (!press_unseen_) Pump(0, true);
   return !keys_.empty();
+}
+
+void Platform::Idle() {
+  if (!keys_.empty() || press_unseen_ || !held_back_.empty()) return;
+  if (mouse_installed_ && ButtonHeld()) return;
+  Present();
+  Pump(std::numeric_limits<uint64_t>::max(), true);
+  yielded_ = true;
 }
 
 uint8_t Platform::ReadKey() {

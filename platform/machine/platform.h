@@ -87,9 +87,13 @@ class Platform {
   const std::string& ConsoleText() const { return console_text_; }
 
   // --- Keyboard ---------------------------------------------------------------------
-  // Whether a keystroke is waiting. With no mouse button held this waits for input:
-  // the display is brought up to date and the process sleeps until something arrives.
+  // Whether a keystroke is waiting; answers at once with what has arrived.
   bool KeyPressed();
+  // The idle call of a polling loop that found nothing (a multitasker's release of the
+  // time slice): the display is brought up to date and the process sleeps until input
+  // arrives. Returns at once when a keystroke or a press not yet seen is there, or while a
+  // mouse button is held (a loop that follows the pointer reads on).
+  void Idle();
   // Reads one keystroke: the character byte, then the scan code when that byte was 0.
   uint8_t ReadKey();
   // Shift state of the keystroke read last.

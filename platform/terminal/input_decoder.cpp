@@ -19,6 +19,17 @@ constexpr std::size_t kMaxParameters = 16;
 
 bool Between(uint8_t b, uint8_t lo, uint8_t hi) { return b >= lo && b <= hi; }
 
+// The time by which byte n of a sequence that began at t0 must arrive to be part of it:
+// after an Esc, its introducer ('[', 'O' ...; after ESC ESC, rxvt's Alt, the second Esc
+// and the introducer) and the byte after it in the Esc's time (a terminal writes ESC [ A
+// at once; typed, ESC and '[' are Alt-[); the rest in the sequence's.
+uint64_t ByteDeadline(const std::deque<InputDecoder::Byte>& bytes, std::size_t n) {
+  const uint8_t first = bytes[0].value;
+  const bool esc_time =
+      n == 1 || (first == kEsc && (n == 2 || (n == 3 && bytes[1].value == kEsc)));
+  return bytes[0].time + (esc_time ? kEscWaitMs : kSequenceWaitMs);
+}
+
 // A code page 437 code that can stand as a typed character: the codes below 32 and 127
 // have glyphs too (the arrow U+2190 is 27), but typed they would act as Esc, Enter and
 // the other control keys.
@@ -26,8 +37,8 @@ bool Typable(int code) { return code >= 32 && code != 127 && code <= 255; }
 
 }  // namespace
 
-// The bytes of the sequence at the front that arrived in its time: the byte after an Esc
-// within 50 ms of it, the rest within 500 ms.
+// The bytes of the sequence at the front that arrived in its time: the byte after a control
+// byte (and the second after an Esc) within 50 ms of it, the rest within 500 ms.
 struct InputDecoder::Window {
   const std::deque<Byte>& bytes;
   std::size_t n = 1;
@@ -77,32 +88,17 @@ struct InputDecoder::CsiParameters {
 
 InputDecoder::InputDecoder() = default;
 
-namespace {
-
-// F1 to F12 with Shift, Ctrl or Alt.
-bool ModifiedFunctionKey(KeyStroke key) {
-  return key.ch == 0 && ((key.scan >= 84 && key.scan <= 113) || (key.scan >= 135 && key.scan <= 140));
-}
-
-}  // namespace
-
-bool InputDecoder::ReadsAsKey(std::string_view bytes) {
-  InputDecoder probe;
-  probe.Push(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), 0);
-  InputEvent event;
-  return probe.Next(0, event) == Result::kEvent && event.kind == InputEvent::Kind::kKey &&
-         probe.bytes_.empty();
-}
-
 void InputDecoder::AddKeyString(std::string_view bytes, KeyStroke key) {
   if (bytes.empty()) return;
-  // terminfo numbers the modified F keys as F13 and up the way xterm does; rxvt and the
-  // Linux console number them otherwise (their F13, ESC [ 25~, is Shift-F3, and rxvt's
-  // Ctrl-F5 ESC [ 15^ is its F27), so a spelling the built-in tables read is kept.
-  if (ModifiedFunctionKey(key) && ReadsAsKey(bytes)) return;
   strings_[std::string(bytes)] = key;
   longest_string_ = std::max(longest_string_, bytes.size());
 }
+
+void InputDecoder::SetFamily(const TerminalFamily& family) {
+  keypad_cursor_keys_ = family.Rxvt() && family.multiplexer == TerminalFamily::Multiplexer::kNone;
+}
+
+void InputDecoder::SetMouseReports(bool on) { mouse_reports_ = on; }
 
 void InputDecoder::SetUtf8(bool utf8) { utf8_ = utf8; }
 
@@ -173,7 +169,6 @@ InputDecoder::Step InputDecoder::Unfinished(const Window& w, uint64_t deadline,
   } else {
     s.kind = Step::Kind::kReject;
     s.length = w.n;
-    s.forced = true;
   }
   return s;
 }
@@ -188,19 +183,18 @@ InputDecoder::Step InputDecoder::Look(uint64_t now_ms) const {
     // An Esc, or a key spelling that starts with another control byte (^A @ ^M), takes
     // only the bytes that arrived in its time, however late it is read.
     while (w.n < bytes_.size() && w.n < kMaxSequence) {
-      const uint64_t limit = w.t0 + (w.n == 1 ? kEscWaitMs : kSequenceWaitMs);
-      if (bytes_[w.n].time >= limit) break;
+      if (bytes_[w.n].time >= ByteDeadline(bytes_, w.n)) break;
       ++w.n;
     }
   }
   if (b0 == kEsc) {
-    // A spelling added with AddKeyString wins over the built-in reading of the same bytes
-    // or of fewer; while the bytes could still grow into one, they wait for it.
+    // A spelling added with AddKeyString wins over the built-in reading; while the bytes
+    // could still grow into one, they wait for it.
     bool may_grow = false;
     const Step added = MatchKeyString(w, may_grow);
     s = LookAtEscape(w, now_ms);
     if (may_grow) {
-      const uint64_t d = w.t0 + (w.n == 1 ? kEscWaitMs : kSequenceWaitMs);
+      const uint64_t d = ByteDeadline(bytes_, w.n);
       if (!Expired(d, now_ms)) {
         const uint64_t wait = s.kind == Step::Kind::kWait ? std::max(s.deadline, d) : d;
         s = Step{};
@@ -209,8 +203,13 @@ InputDecoder::Step InputDecoder::Look(uint64_t now_ms) const {
         return s;
       }
     }
-    if (s.kind == Step::Kind::kWait) return s;
-    if (added.kind == Step::Kind::kKey && (s.forced || added.length >= s.length)) return added;
+    // A whole spelling that no longer one can follow is the terminal's key, though the
+    // built-in tables would read more (the FreeBSD console's Ctrl-Shift-F6 is ESC [ [,
+    // where the Linux console's F1 to F5 start). Only a mouse report is read as one, and
+    // so bytes that may still become one wait.
+    const bool mouse = s.kind == Step::Kind::kMouse ||
+                       (s.kind == Step::Kind::kWait && MayBecomeMouseReport(w));
+    if (added.kind == Step::Kind::kKey && !mouse) return added;
     return s;
   }
   if (control) {
@@ -218,7 +217,7 @@ InputDecoder::Step InputDecoder::Look(uint64_t now_ms) const {
     const Step added = MatchKeyString(w, may_grow);
     // As after an Esc: while the bytes could still grow into a spelling, they wait for it.
     if (may_grow) {
-      const uint64_t d = w.t0 + (w.n == 1 ? kEscWaitMs : kSequenceWaitMs);
+      const uint64_t d = ByteDeadline(bytes_, w.n);
       if (!Expired(d, now_ms)) {
         s.kind = Step::Kind::kWait;
         s.deadline = d;
@@ -234,6 +233,16 @@ InputDecoder::Step InputDecoder::Look(uint64_t now_ms) const {
     return s;
   }
   return LookAtCharacter(now_ms);
+}
+
+bool InputDecoder::MayBecomeMouseReport(const Window& w) const {
+  // ESC [ < (SGR), ESC [ M (X10, when reports are on), ESC [ 32;75;20 M (rxvt), each
+  // perhaps after one more Esc (rxvt's Alt).
+  const std::size_t p = w.n >= 2 && w[1] == kEsc ? 1 : 0;
+  if (w.n < p + 2 || w[p + 1] != '[') return w.n == p + 1;
+  if (w.n == p + 2) return true;
+  const uint8_t b = w[p + 2];
+  return b == '<' || (b == 'M' && mouse_reports_) || Between(b, '0', '9');
 }
 
 InputDecoder::Step InputDecoder::MatchKeyString(const Window& w, bool& may_grow) const {
@@ -337,11 +346,30 @@ InputDecoder::Step InputDecoder::LookAtControlString(const Window& w, uint64_t n
   return Unfinished(w, w.t0 + kSequenceWaitMs, now_ms);
 }
 
+InputDecoder::Step InputDecoder::IntroducerAlone(const Window& w, std::size_t p,
+                                                 uint64_t now_ms) const {
+  Step s;
+  if (!Expired(w.t0 + kEscWaitMs, now_ms)) {
+    s.kind = Step::Kind::kWait;
+    s.deadline = w.t0 + kEscWaitMs;
+    return s;
+  }
+  s.kind = Step::Kind::kKey;
+  if (p == 1) {  // ESC ESC [ and nothing more: the first Esc is a key of its own
+    s.length = 1;
+    s.key = PlainByteStroke(kEsc);
+    return s;
+  }
+  s.length = 2;
+  AltByteStroke(w[1], s.key);
+  return s;
+}
+
 InputDecoder::Step InputDecoder::LookAtCsi(const Window& w, std::size_t p,
                                            uint64_t now_ms) const {
   const uint64_t deadline = w.t0 + kSequenceWaitMs;
   std::size_t i = p + 2;
-  if (i >= w.n) return Unfinished(w, deadline, now_ms);
+  if (i >= w.n) return IntroducerAlone(w, p, now_ms);
   Step s;
   s.kind = Step::Kind::kReject;
   if (w[i] == '[') {  // the Linux console's ESC [ [ A (F1)
@@ -359,7 +387,7 @@ InputDecoder::Step InputDecoder::LookAtCsi(const Window& w, std::size_t p,
     }
     return s;
   }
-  if (w[i] == 'M') return LookAtX10Mouse(w, p, now_ms);
+  if (w[i] == 'M' && mouse_reports_) return LookAtX10Mouse(w, p, now_ms);
   CsiParameters c;
   for (; i < w.n; ++i) {
     const uint8_t b = w[i];
@@ -440,6 +468,7 @@ InputDecoder::Step InputDecoder::LookAtSs3(const Window& w, std::size_t p,
   s.kind = Step::Kind::kReject;
   CsiParameters c;
   std::size_t i = p + 2;
+  if (i >= w.n) return IntroducerAlone(w, p, now_ms);
   for (; i < w.n && Between(w[i], 0x30, 0x3F); ++i) c.Add(w[i], false);
   if (i >= w.n) return Unfinished(w, w.t0 + kSequenceWaitMs, now_ms);
   const uint8_t f = w[i];
@@ -452,6 +481,14 @@ InputDecoder::Step InputDecoder::LookAtSs3(const Window& w, std::size_t p,
   // ESC O 5 A and ESC O 1;5A: the last number is the modifier.
   uint8_t shift = p == 1 ? kAlt : 0;
   if (c.count > 0 && c.present[c.count - 1]) shift |= XtermModifierBits(c.values[c.count - 1]);
+  if (keypad_cursor_keys_ && c.count == 0) {
+    const SpelledKey key = Ss3KeypadCursorKey(f);
+    if (key.key != PcKey::kNone) {
+      s.kind = Step::Kind::kKey;
+      s.key = PcKeyStroke(key, shift);
+      return s;
+    }
+  }
   if (const uint8_t ch = Ss3KeypadChar(f)) {
     s.kind = Step::Kind::kKey;
     s.key = PlainByteStroke(ch);

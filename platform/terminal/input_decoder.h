@@ -10,6 +10,7 @@
 
 #include "platform/machine/input_event.h"
 #include "platform/terminal/key_table.h"
+#include "platform/terminal/terminal_family.h"
 #include "platform/terminal/terminal_reply.h"
 
 namespace zentrel {
@@ -26,11 +27,17 @@ class InputDecoder {
 
   InputDecoder();
 
-  // Adds or replaces a key spelling (terminfo key strings are added by the terminal host).
-  // A spelling of F1-F12 with Shift, Ctrl or Alt does not replace what the built-in tables
-  // read from the same bytes: terminfo's F13 and up follow xterm's numbering, which rxvt
-  // and the Linux console do not share.
+  // Adds or replaces a key spelling: the terminal host adds the key strings of the entry,
+  // which win over the built-in readings of the same bytes (vt100's ESC O x is F10, the
+  // Linux console's ESC Tab is Shift-Tab). The built-in readings stay for the rest.
   void AddKeyString(std::string_view bytes, KeyStroke key);
+  // The terminal the bytes come from. rxvt sends the keypad's cursor keys as ESC O w, x ...
+  // in application mode (its digits come as digits with NumLock on), so there those are
+  // cursor keys; elsewhere they are the keypad's characters, as DEC's terminals send them.
+  void SetFamily(const TerminalFamily& family);
+  // Whether mouse reporting is on. Off, ESC [ M starts no X10 mouse report and is read at
+  // once (the FreeBSD console's F1).
+  void SetMouseReports(bool on);
   // Characters >= 0x80: UTF-8 (default) decoded and mapped to code page 437 with
   // UnicodeToCp437 (characters it has no code for are dropped, and so are those whose
   // code is below 32 or 127: typed, U+2190 would be Esc), or, when false, single bytes
@@ -48,18 +55,22 @@ class InputDecoder {
   // which Reply() holds until the next call; call again.
   Result Next(uint64_t now_ms, InputEvent& event);
   const TerminalReply& Reply() const { return reply_; }
-  // When a sequence is pending: the time at which Next resolves it by force (a lone Esc
-  // 50 ms after it arrived; once ESC [ or ESC O has arrived, 500 ms); else UINT64_MAX.
+  // When a sequence is pending: the time at which Next resolves it by force (a lone Esc,
+  // ESC [, ESC O, ESC P or ESC ] with nothing after them: 50 ms after the Esc arrived; a
+  // longer start of a sequence: 500 ms); else UINT64_MAX. Typed, ESC [ and ESC O are Alt-[
+  // and Alt-Shift-O: a terminal sends the rest of its sequence at once.
   uint64_t Deadline() const;
 
   // The mouse buttons held after the last report.
   uint8_t ButtonsHeld() const { return buttons_; }
 
- private:
+  // A byte from the terminal and the time it arrived.
   struct Byte {
     uint8_t value;
     uint64_t time;
   };
+
+ private:
   // What a mouse report does to the buttons held.
   struct MouseChange {
     enum class Op : uint8_t { kPress, kRelease, kReleaseAll, kMove } op = Op::kMove;
@@ -71,7 +82,6 @@ class InputDecoder {
     enum class Kind : uint8_t { kNothing, kWait, kKey, kMouse, kReject, kDrop, kReply };
     Kind kind = Kind::kNothing;
     std::size_t length = 0;  // bytes taken from the front
-    bool forced = false;     // an unfinished sequence given up when its time ran out
     uint64_t deadline = UINT64_MAX;
     KeyStroke key;
     MouseChange mouse;
@@ -95,15 +105,20 @@ class InputDecoder {
   // A spelling added with AddKeyString that the front of the queue starts with.
   // may_grow: the bytes so far also start a longer one.
   Step MatchKeyString(const Window& w, bool& may_grow) const;
+  // The bytes of the window start what may still become a mouse report.
+  bool MayBecomeMouseReport(const Window& w) const;
   bool Expired(uint64_t deadline, uint64_t now_ms) const;
-  // Whether the built-in tables read the bytes as one keystroke.
-  static bool ReadsAsKey(std::string_view bytes);
+  // ESC and (at p + 1) the introducer '[' or 'O' with nothing after it in the Esc's time:
+  // still waiting, Alt with the introducer, or (after ESC ESC) the first Esc alone.
+  Step IntroducerAlone(const Window& w, std::size_t p, uint64_t now_ms) const;
   Step Unfinished(const Window& w, uint64_t deadline, uint64_t now_ms) const;
 
   std::deque<Byte> bytes_;
   std::map<std::string, KeyStroke, std::less<>> strings_;
   std::size_t longest_string_ = 0;
   bool utf8_ = true;
+  bool keypad_cursor_keys_ = false;
+  bool mouse_reports_ = true;
   int columns_ = 80, rows_ = 25;
   uint8_t buttons_ = 0;
   TerminalReply reply_;

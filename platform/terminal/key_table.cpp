@@ -3,6 +3,7 @@
 #include <array>
 #include <deque>
 #include <string>
+#include <utility>
 
 namespace zentrel {
 
@@ -174,6 +175,23 @@ uint8_t Ss3KeypadChar(uint8_t final_byte) {
   }
 }
 
+SpelledKey Ss3KeypadCursorKey(uint8_t final_byte) {
+  switch (final_byte) {
+    case 'w': return {PcKey::kHome};
+    case 'x': return {PcKey::kUp};
+    case 'y': return {PcKey::kPgUp};
+    case 't': return {PcKey::kLeft};
+    case 'u': return {PcKey::kBegin};
+    case 'v': return {PcKey::kRight};
+    case 'q': return {PcKey::kEnd};
+    case 'r': return {PcKey::kDown};
+    case 's': return {PcKey::kPgDn};
+    case 'p': return {PcKey::kIns};
+    case 'n': return {PcKey::kDel};
+    default: return {};
+  }
+}
+
 KeyStroke PlainByteStroke(uint8_t byte) {
   switch (byte) {
     case 0: return {0, 3, kCtrl};  // Ctrl-2 (Ctrl-@)
@@ -203,14 +221,21 @@ bool AltByteStroke(uint8_t byte, KeyStroke& key) {
   return false;
 }
 
-const std::vector<TerminfoKey>& TerminfoKeys() {
+namespace {
+
+std::vector<TerminfoKey> MakeTerminfoKeys(TerminalFamily::FunctionKeys numbering) {
   static std::deque<std::string> names;
-  static const std::vector<TerminfoKey> keys = [] {
-    std::vector<TerminfoKey> v;
-    auto add = [&v](std::string name, KeyStroke key) {
-      names.push_back(std::move(name));
-      v.push_back({names.back().c_str(), key});
-    };
+  std::vector<TerminfoKey> v;
+  auto add = [&v](std::string name, KeyStroke key) {
+    names.push_back(std::move(name));
+    v.push_back({names.back().c_str(), key});
+  };
+  if (numbering == TerminalFamily::FunctionKeys::kVt220) {
+    // F1 to F20 in one row; Shift-F1 and Shift-F2 send F11 and F12, so F13 to F20 are
+    // Shift-F3 to Shift-F10.
+    for (int f = 1; f <= 12; ++f) add("kf" + std::to_string(f), PcKeyStroke(FKey(f), 0));
+    for (int f = 13; f <= 20; ++f) add("kf" + std::to_string(f), PcKeyStroke(FKey(f - 10), kLeftShift));
+  } else {
     // kf13 and up: the F keys again with Shift, Ctrl, Ctrl+Shift (taken as Ctrl) and Alt.
     const uint8_t groups[5] = {0, kLeftShift, kCtrl, kCtrl | kLeftShift, kAlt};
     for (int g = 0; g < 5; ++g) {
@@ -218,47 +243,65 @@ const std::vector<TerminfoKey>& TerminfoKeys() {
         add("kf" + std::to_string(g * 12 + f), PcKeyStroke(FKey(f), groups[g]));
       }
     }
-    struct Named {
-      const char* cap;
-      PcKey key;
-      uint8_t shift;
-    };
-    const Named named[] = {
-        {"kcuu1", PcKey::kUp, 0},         {"kcud1", PcKey::kDown, 0},
-        {"kcub1", PcKey::kLeft, 0},       {"kcuf1", PcKey::kRight, 0},
-        {"khome", PcKey::kHome, 0},       {"kend", PcKey::kEnd, 0},
-        {"kpp", PcKey::kPgUp, 0},         {"knp", PcKey::kPgDn, 0},
-        {"kich1", PcKey::kIns, 0},        {"kdch1", PcKey::kDel, 0},
-        {"ka1", PcKey::kHome, 0},         {"ka3", PcKey::kPgUp, 0},
-        {"kb2", PcKey::kBegin, 0},        {"kbeg", PcKey::kBegin, 0},
-        {"kc1", PcKey::kEnd, 0},          {"kc3", PcKey::kPgDn, 0},
-        {"kcbt", PcKey::kBackTab, kLeftShift},
-        {"kri", PcKey::kUp, kLeftShift},  {"kind", PcKey::kDown, kLeftShift},
-        {"kLFT", PcKey::kLeft, kLeftShift}, {"kRIT", PcKey::kRight, kLeftShift},
-        {"kHOM", PcKey::kHome, kLeftShift}, {"kEND", PcKey::kEnd, kLeftShift},
-        {"kPRV", PcKey::kPgUp, kLeftShift}, {"kNXT", PcKey::kPgDn, kLeftShift},
-        {"kIC", PcKey::kIns, kLeftShift},   {"kDC", PcKey::kDel, kLeftShift},
-    };
-    for (const Named& n : named) add(n.cap, PcKeyStroke(n.key, n.shift));
-    add("kbs", {8, 14, 0});
-    add("kent", {13, 28, 0});
-    // ncurses' extended names: kUP is Shift-Up, kUP3 Alt-Up, kUP5 Ctrl-Up and so on, the
-    // digit being the xterm modifier parameter.
-    const Named extended[] = {
-        {"kUP", PcKey::kUp, 0},     {"kDN", PcKey::kDown, 0},   {"kLFT", PcKey::kLeft, 0},
-        {"kRIT", PcKey::kRight, 0}, {"kHOM", PcKey::kHome, 0},  {"kEND", PcKey::kEnd, 0},
-        {"kPRV", PcKey::kPgUp, 0},  {"kNXT", PcKey::kPgDn, 0},  {"kIC", PcKey::kIns, 0},
-        {"kDC", PcKey::kDel, 0},
-    };
-    for (const Named& n : extended) {
-      if (n.key == PcKey::kUp || n.key == PcKey::kDown) add(n.cap, PcKeyStroke(n.key, kLeftShift));
-      for (int m = 3; m <= 8; ++m) {
-        add(std::string(n.cap) + std::to_string(m), PcKeyStroke(n.key, XtermModifierBits(m)));
-      }
+  }
+  struct Named {
+    const char* cap;
+    PcKey key;
+    uint8_t shift;
+  };
+  const Named named[] = {
+      {"kcuu1", PcKey::kUp, 0},         {"kcud1", PcKey::kDown, 0},
+      {"kcub1", PcKey::kLeft, 0},       {"kcuf1", PcKey::kRight, 0},
+      {"khome", PcKey::kHome, 0},       {"kend", PcKey::kEnd, 0},
+      {"kpp", PcKey::kPgUp, 0},         {"knp", PcKey::kPgDn, 0},
+      {"kich1", PcKey::kIns, 0},        {"kdch1", PcKey::kDel, 0},
+      {"ka1", PcKey::kHome, 0},         {"ka3", PcKey::kPgUp, 0},
+      {"kb2", PcKey::kBegin, 0},        {"kbeg", PcKey::kBegin, 0},
+      {"kc1", PcKey::kEnd, 0},          {"kc3", PcKey::kPgDn, 0},
+      {"kcbt", PcKey::kBackTab, kLeftShift},
+      {"kri", PcKey::kUp, kLeftShift},  {"kind", PcKey::kDown, kLeftShift},
+      {"kLFT", PcKey::kLeft, kLeftShift}, {"kRIT", PcKey::kRight, kLeftShift},
+      {"kHOM", PcKey::kHome, kLeftShift}, {"kEND", PcKey::kEnd, kLeftShift},
+      {"kPRV", PcKey::kPgUp, kLeftShift}, {"kNXT", PcKey::kPgDn, kLeftShift},
+      {"kIC", PcKey::kIns, kLeftShift},   {"kDC", PcKey::kDel, kLeftShift},
+  };
+  for (const Named& n : named) add(n.cap, PcKeyStroke(n.key, n.shift));
+  add("kbs", {8, 14, 0});
+  add("kent", {13, 28, 0});
+  // ncurses' names of the rest of the keypad in application mode: the edges by where they
+  // are (ka2 the top middle, Up), the others by what they type.
+  const Named keypad[] = {
+      {"ka2", PcKey::kUp, 0},   {"kb1", PcKey::kLeft, 0}, {"kb3", PcKey::kRight, 0},
+      {"kc2", PcKey::kDown, 0}, {"kp5", PcKey::kBegin, 0},
+  };
+  for (const Named& n : keypad) add(n.cap, PcKeyStroke(n.key, n.shift));
+  for (const auto& [cap, ch] : {std::pair{"kpADD", '+'}, {"kpSUB", '-'}, {"kpMUL", '*'},
+                                {"kpDIV", '/'}, {"kpDOT", '.'}, {"kpCMA", ','}, {"kpZRO", '0'}}) {
+    add(cap, PlainByteStroke(static_cast<uint8_t>(ch)));
+  }
+  // ncurses' extended names: kUP is Shift-Up, kUP3 Alt-Up, kUP5 Ctrl-Up and so on, the
+  // digit being the xterm modifier parameter.
+  const Named extended[] = {
+      {"kUP", PcKey::kUp, 0},     {"kDN", PcKey::kDown, 0},   {"kLFT", PcKey::kLeft, 0},
+      {"kRIT", PcKey::kRight, 0}, {"kHOM", PcKey::kHome, 0},  {"kEND", PcKey::kEnd, 0},
+      {"kPRV", PcKey::kPgUp, 0},  {"kNXT", PcKey::kPgDn, 0},  {"kIC", PcKey::kIns, 0},
+      {"kDC", PcKey::kDel, 0},
+  };
+  for (const Named& n : extended) {
+    if (n.key == PcKey::kUp || n.key == PcKey::kDown) add(n.cap, PcKeyStroke(n.key, kLeftShift));
+    for (int m = 3; m <= 8; ++m) {
+      add(std::string(n.cap) + std::to_string(m), PcKeyStroke(n.key, XtermModifierBits(m)));
     }
-    return v;
-  }();
-  return keys;
+  }
+  return v;
+}
+
+}  // namespace
+
+const std::vector<TerminfoKey>& TerminfoKeys(TerminalFamily::FunctionKeys numbering) {
+  static const std::vector<TerminfoKey> xterm = MakeTerminfoKeys(TerminalFamily::FunctionKeys::kXterm);
+  static const std::vector<TerminfoKey> vt220 = MakeTerminfoKeys(TerminalFamily::FunctionKeys::kVt220);
+  return numbering == TerminalFamily::FunctionKeys::kVt220 ? vt220 : xterm;
 }
 
 }  // namespace zentrel

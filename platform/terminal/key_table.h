@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/machine/input_event.h"
+#include "platform/terminal/terminal_family.h"
 
 namespace zentrel {
 
@@ -43,6 +44,10 @@ SpelledKey LinuxConsoleKey(uint8_t final_byte);
 // ('0'..'9', '*', '+', '-', '.', '/', '=', Enter 13, Tab 9), or 0 when the final is not a
 // keypad key.
 uint8_t Ss3KeypadChar(uint8_t final_byte);
+// The same finals as the cursor keys printed on the keypad (w Home, x Up, y PgUp, t Left,
+// u the centre key, v Right, q End, r Down, s PgDn, p Ins, n Del), as rxvt sends them in
+// application mode with NumLock off; kNone for the other finals.
+SpelledKey Ss3KeypadCursorKey(uint8_t final_byte);
 
 // The keystroke of one byte typed on its own: 0..31 and 127 (Backspace 8 whether the
 // terminal sends 8 or 127, Enter 13, Tab 9, Esc 27, Ctrl+letter 1..26) and printable ASCII.
@@ -53,11 +58,17 @@ KeyStroke PlainByteStroke(uint8_t byte);
 // and bytes from 128 up).
 bool AltByteStroke(uint8_t byte, KeyStroke& key);
 
-// A terminfo key capability the terminal host reads and adds, with its keystroke.
+// A terminfo key capability that the capabilities read from the entry, with its keystroke.
+// The function keys past F12 follow the entry's numbering: xterm's kf13 is Shift-F1, the
+// vt220's is Shift-F3 (its kf21 and up are left out: no two terminals of that numbering
+// agree on them, and the built-in tables read what rxvt sends). Where an entry names the
+// same bytes twice, the later capability of the list wins: the cursor and editing keys come
+// after the function keys (cons25's ESC [ Z is kcbt and kf14: Shift-Tab).
 struct TerminfoKey {
   const char* capname;
   KeyStroke key;
 };
-const std::vector<TerminfoKey>& TerminfoKeys();
+const std::vector<TerminfoKey>& TerminfoKeys(
+    TerminalFamily::FunctionKeys numbering = TerminalFamily::FunctionKeys::kXterm);
 
 }  // namespace zentrel

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/terminal/key_table.h"
+
 namespace zentrel {
 
 namespace {
@@ -335,6 +337,10 @@ bool LoadTerminalCaps(const char* term, const TerminalEnvironment& environment, 
     }
     c.family.entry_mouse = Present(tigetstr(const_cast<char*>("kmous")));
     c.family.TakeFunctionKeysFrom(GetString("kf13"));
+    for (const TerminfoKey& key : TerminfoKeys(c.family.function_keys)) {
+      const char* bytes = tigetstr(const_cast<char*>(key.capname));
+      if (Present(bytes) && *bytes != '\0') c.keys.push_back({bytes, key.key});
+    }
     c.ecma48_sgr = ProbeEcma(c);
   }
   // The strings are copied (or kept for tiparm): the terminfo entry is no longer needed.

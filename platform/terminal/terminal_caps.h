@@ -1,6 +1,9 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <vector>
+
+#include "platform/machine/input_event.h"
 
 #include "platform/terminal/terminal_family.h"
 
@@ -9,6 +12,12 @@ namespace zentrel {
 // A parameterised string of the terminal, already evaluated for its arguments.
 using TermString1 = std::function<std::string(int)>;
 using TermString2 = std::function<std::string(int, int)>;
+
+// A key string of the terminfo entry and the keystroke it stands for.
+struct KeyString {
+  std::string bytes;
+  KeyStroke key;
+};
 
 // What the terminal can do, read from terminfo (or built by hand in tests). Rows and
 // columns given to the motion strings are 0-based. An empty string or an empty function
@@ -60,6 +69,12 @@ struct TerminalCaps {
   // Mouse reporting is used: the terminal reports the mouse (kmous present, or a family
   // that does) and Esc still works with it on (not inside GNU screen).
   bool mouse = false;
+
+  // --- Keys ---
+  // The key strings the entry names (kf1, kcuu1, kcbt, ...) with their keystrokes, in the
+  // order of TerminfoKeys (a later one for the same bytes wins), read while the entry was
+  // loaded. Empty in the presets.
+  std::vector<KeyString> keys;
 
   // The byte sent for the VT100 line-drawing letter `letter` in the alternate set, or 0
   // when the terminal does not have it.

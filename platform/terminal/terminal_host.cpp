@@ -21,10 +21,6 @@ namespace {
 constexpr uint64_t kNoDeadline = std::numeric_limits<uint64_t>::max();
 constexpr std::size_t kReadSize = 4096;
 
-// Teaches the decoder the key strings of this terminal's terminfo entry (kept at the
-// end of the file, away from the capability macros of <term.h>).
-void AddTerminfoKeys(InputDecoder& decoder);
-
 // The console text is code page 437; a UTF-8 terminal gets the glyphs in UTF-8.
 std::string ConsoleBytes(std::string_view text, bool utf8) {
   std::string out;
@@ -40,6 +36,28 @@ std::string ConsoleBytes(std::string_view text, bool utf8) {
   return out;
 }
 
+// F1 to F12, with or without Shift, Ctrl and Alt.
+bool FunctionKey(const KeyStroke& key) {
+  return key.ch == 0 && ((key.scan >= 59 && key.scan <= 68) || (key.scan >= 84 && key.scan <= 113) ||
+                         (key.scan >= 133 && key.scan <= 140));
+}
+
+// The entry's function keys are keys of the keypad in its application mode (vt100: F5 to
+// F10 are ESC O t to ESC O x), so that mode must be on for them.
+bool FunctionKeysOnTheKeypad(const TerminalCaps& caps) {
+  for (const KeyString& k : caps.keys) {
+    if (k.bytes.size() == 3 && k.bytes.compare(0, 2, "\x1bO") == 0 &&
+        Ss3KeypadChar(static_cast<uint8_t>(k.bytes[2])) != 0 && FunctionKey(k.key))
+      return true;
+  }
+  return false;
+}
+
+std::string Without(std::string text, std::string_view part) {
+  for (std::size_t at; (at = text.find(part)) != std::string::npos;) text.erase(at, part.size());
+  return text;
+}
+
 }  // namespace
 
 std::vector<TerminalMode> TerminalHost::ModesFor(const TerminalCaps& caps) {
@@ -51,9 +69,17 @@ std::vector<TerminalMode> TerminalHost::ModesFor(const TerminalCaps& caps) {
   // picture is gone and the console text after it starts on the top row of a clean screen.
   if (!caps.smcup.empty() || !caps.rmcup.empty() || !caps.clear.empty())
     modes.push_back({caps.smcup, caps.clear + caps.rmcup});
-  // Keypad transmit: the cursor and function keys send the strings terminfo lists for them,
-  // the ones the decoder has learnt.
-  if (!caps.smkx.empty() || !caps.rmkx.empty()) modes.push_back({caps.smkx, caps.rmkx});
+  // Keypad transmit: the cursor and function keys send the strings the entry lists for
+  // them, the ones the decoder has learnt. The keypad's own application mode (ESC =) is
+  // left out: numeric, the keypad sends digits with NumLock on and cursor keys with NumLock
+  // off in every terminal (in application mode rxvt sends ESC O w for its Home, PuTTY the
+  // same for its 7). Only an entry whose F keys are keypad keys (vt100) keeps it.
+  std::string smkx = caps.smkx, rmkx = caps.rmkx;
+  if (!FunctionKeysOnTheKeypad(caps)) {
+    smkx = Without(smkx, "\x1b=");
+    rmkx = Without(rmkx, "\x1b>");
+  }
+  if (!smkx.empty() || !rmkx.empty()) modes.push_back({smkx, rmkx});
   // xterm's metaSendsEscape: Alt with a key sends Esc and the key, which the decoder reads
   // as the PC's Alt keystrokes, instead of setting the 8th bit.
   if (caps.family.HasMetaSendsEscape()) modes.push_back({"\x1b[?1036h", "\x1b[?1036l"});
@@ -145,8 +171,11 @@ TerminalHost::TerminalHost(const Options& options, TerminalCaps caps, int rows, 
       term_columns_(columns),
       term_rows_(term_rows),
       mouse_(caps_.mouse) {
-  AddTerminfoKeys(decoder_);
+  // The key strings of the entry win over the built-in readings of the same bytes.
+  for (const KeyString& key : caps_.keys) decoder_.AddKeyString(key.bytes, key.key);
   decoder_.SetUtf8(utf8_);
+  decoder_.SetFamily(caps_.family);
+  decoder_.SetMouseReports(caps_.mouse);
   decoder_.SetArea(80, rows_);
 }
 
@@ -289,22 +318,4 @@ void TerminalHost::Exit(int status, std::string_view console_text) {
   std::abort();  // not reached
 }
 
-}  // namespace zentrel
-
-// <term.h> defines a macro for every capability name; nothing of this file follows it.
-#include <term.h>
-
-namespace zentrel {
-namespace {
-
-void AddTerminfoKeys(InputDecoder& decoder) {
-  for (const TerminfoKey& key : TerminfoKeys()) {
-    const char* spelling = tigetstr(key.capname);
-    if (spelling == nullptr || spelling == reinterpret_cast<const char*>(-1) || *spelling == '\0')
-      continue;
-    decoder.AddKeyString(spelling, key.key);
-  }
-}
-
-}  // namespace
 }  // namespace zentrel

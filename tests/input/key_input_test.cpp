@@ -275,6 +275,23 @@ TEST(KeyInput, QueuedCodesComeBeforeTheKeyboardInOrder) {
   EXPECT_EQ(Keys().LastCode(), 'k');
 }
 
+// A test whether a key is waiting, not a wait: with nothing there it answers false at once
+// (a wait would run out of the script), and the key that comes later is read by the next
+// WaitForInput.
+TEST(KeyInput, InputWaitingAnswersAtOnce) {
+  test::ScriptedMachine m;
+  StartKeyboard();
+  EXPECT_FALSE(Keys().InputWaiting());
+  m.at_ms = 5000;
+  m.Key('w');
+  const uint64_t now = m.host.Now();
+  EXPECT_FALSE(Keys().InputWaiting());
+  EXPECT_EQ(m.host.Now(), now) << "no time passed";
+  Keys().WaitForInput();
+  EXPECT_EQ(Keys().LastCode(), 'w');
+  EXPECT_EQ(m.host.Now(), 5000u);
+}
+
 TEST(KeyInput, ACodeQueuedWhileWaitingIsServedWithoutReadingTheKeyboard) {
   test::ScriptedMachine m;
   StartKeyboard();

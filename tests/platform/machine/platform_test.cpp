@@ -13,6 +13,7 @@ TEST(PlatformKeyboard, ExtendedKeyReadsZeroThenScanWithItsShiftState) {
   ScriptedMachine m;
   m.Key(328 + 100);  // Shift-Up
   m.Key('a');
+  m.platform.Idle();
   ASSERT_TRUE(m.platform.KeyPressed());
   EXPECT_EQ(m.platform.ReadKey(), 0);
   EXPECT_EQ(m.platform.ReadKey(), 72);
@@ -21,17 +22,30 @@ TEST(PlatformKeyboard, ExtendedKeyReadsZeroThenScanWithItsShiftState) {
   EXPECT_EQ(m.platform.ShiftState(), 0);
 }
 
-TEST(PlatformKeyboard, WaitingForAKeyMovesTheVirtualClockToIt) {
+TEST(PlatformKeyboard, IdleSleepsUntilAKeyAndMovesTheVirtualClockToIt) {
   ScriptedMachine m;
   m.at_ms = 5000;
   m.Key(13);
+  m.platform.Idle();
   EXPECT_TRUE(m.platform.KeyPressed());
   EXPECT_EQ(m.host.Now(), 5000u);
+  m.platform.Idle();  // a key is there: no sleep
+  EXPECT_EQ(m.host.Now(), 5000u);
+}
+
+TEST(PlatformKeyboard, KeyPressedAnswersAtOnce) {
+  ScriptedMachine m;
+  EXPECT_FALSE(m.platform.KeyPressed()) << "nothing scripted, and no wait for it";
+  m.at_ms = 5000;
+  m.Key('k');
+  const uint64_t now = m.host.Now();
+  EXPECT_FALSE(m.platform.KeyPressed()) << "the key comes later";
+  EXPECT_EQ(m.host.Now(), now);
 }
 
 TEST(PlatformKeyboard, RunningOutOfScriptIsAClearFailure) {
   ScriptedMachine m;
-  EXPECT_THROW(m.platform.KeyPressed(), ScriptExhausted);
+  EXPECT_THROW(m.platform.Idle(), ScriptExhausted);
 }
 
 TEST(PlatformTimer, TicksCountFromMidnightAndWrap) {
@@ -51,7 +65,8 @@ TEST(PlatformMouse, PressAndReleaseInOneLookAreSeenOneAfterTheOther) {
   ASSERT_TRUE(m.platform.MouseReset(buttons));
   EXPECT_EQ(buttons, 3);
   m.host.KeyAt(5000, KeyStroke{'x', 0, 0});
-  EXPECT_FALSE(m.platform.KeyPressed());  // woke for the press
+  m.platform.Idle();  // wakes for the press
+  EXPECT_FALSE(m.platform.KeyPressed());
   uint8_t state = 0;
   int x = 0, y = 0;
   m.platform.MouseGetState(state, x, y);

@@ -295,11 +295,47 @@ TEST(InputDecoderTiming, ABrokenSequenceIsDiscardedAfter500ms) {
   EXPECT_EQ(d.Next(1500, e), Result::kEmpty);
 }
 
-TEST(InputDecoderTiming, AnEscBracketTypedAloneIsNeverTyped) {
+// Typed, ESC [ and ESC O are Alt-[ and Alt-Shift-O: a terminal sends the rest of its
+// sequence in the same write, so a byte that comes after the Esc's time is a key of its own.
+TEST(InputDecoderTiming, AnEscBracketOrEscOTypedAloneIsAltWithItAfterTheEscTime) {
+  struct Case {
+    const char* what;
+    std::string_view first;
+    uint64_t rest_at;
+    std::string_view rest;
+    std::vector<Out> keys;
+  } cases[] = {
+      {"ESC [ alone", "\x1b[", 0, "", {Ext(26, A)}},
+      {"ESC O alone", "\x1bO", 0, "", {Ext(24, A)}},
+      {"ESC [ then a letter in the Esc's time", "\x1b[", 1049, "A", {Ext(72)}},
+      {"ESC O then a letter in the Esc's time", "\x1bO", 1049, "P", {Ext(59)}},
+      {"ESC [ then a letter after it", "\x1b[", 1050, "A", {Ext(26, A), Key('A')}},
+      {"ESC O then a letter long after it", "\x1bO", 1600, "x", {Ext(24, A), Key('x')}},
+      {"ESC [ then the rest of Ctrl-F5 late", "\x1b[", 1200, "15;5~",
+       {Ext(26, A), Key('1'), Key('5'), Key(';'), Key('5'), Key('~')}},
+      {"ESC ESC [ alone", "\x1b\x1b[", 0, "", {Key(27, 1), Ext(26, A)}},
+      {"ESC ESC O alone", "\x1b\x1bO", 0, "", {Key(27, 1), Ext(24, A)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    InputDecoder d;
+    Push(d, c.first, 1000);
+    InputEvent e;
+    EXPECT_EQ(d.Next(1000, e), Result::kIncomplete);
+    EXPECT_EQ(d.Deadline(), 1050u) << "resolved with a lone Esc's time";
+    if (!c.rest.empty()) Push(d, c.rest, c.rest_at);
+    EXPECT_EQ(Drain(d, c.rest.empty() ? 1000 : c.rest_at), c.keys);
+  }
+}
+
+TEST(InputDecoderTiming, ALongerStartOfASequenceStillWaitsItsOwnTime) {
   InputDecoder d;
-  Push(d, "\x1b[", 1000);
-  Push(d, "A", 1600);  // after the sequence's time: a key of its own
-  EXPECT_EQ(Drain(d, 1600), (std::vector<Out>{kRejected, Key('A')}));
+  Push(d, "\x1b[15;5", 1000);
+  InputEvent e;
+  EXPECT_EQ(d.Next(1000, e), Result::kIncomplete);
+  EXPECT_EQ(d.Deadline(), 1500u);
+  Push(d, "~", 1300);
+  EXPECT_EQ(Drain(d, 1300), std::vector<Out>{Ext(98, C)});
 }
 
 // --- What is discarded ----------------------------------------------------------------------
@@ -471,20 +507,21 @@ TEST(InputDecoderKeyStrings, AnAddedSpellingReplacesTheBuiltInOne) {
   EXPECT_EQ(Decode("\x1b[P\x1b[G\x1b[Q", d), (std::vector<Out>{Ext(62), Ext(81), Ext(60)}));
 }
 
-// What the terminal host does with rxvt's terminfo: F13 and up there are not xterm's.
+// rxvt's terminfo numbers its F keys as the vt220 does: its F13 is Shift-F3, and what it
+// sends for Ctrl-F5 and Shift-F11 is left to the built-in tables.
 TEST(InputDecoderKeyStrings, RxvtTerminfoKeepsTheModifiedFunctionKeysItSends) {
   const struct {
     const char* cap;
     std::string_view spelling;
-  } rxvt[] = {{"kf13", "\x1b[25~"}, {"kf27", "\x1b[15^"}, {"kf21", "\x1b[23$"}};
+  } rxvt[] = {{"kf13", "\x1b[25~"}, {"kf20", "\x1b[34~"}, {"kf11", "\x1b[23~"}};
   InputDecoder d;
   for (const auto& r : rxvt) {
-    for (const TerminfoKey& k : TerminfoKeys()) {
+    for (const TerminfoKey& k : TerminfoKeys(TerminalFamily::FunctionKeys::kVt220)) {
       if (std::string_view(k.capname) == r.cap) d.AddKeyString(r.spelling, k.key);
     }
   }
-  EXPECT_EQ(Decode("\x1b[25~\x1b[15^\x1b[23$", d),
-            (std::vector<Out>{Ext(86, S), Ext(98, C), Ext(135, S)}));
+  EXPECT_EQ(Decode("\x1b[25~\x1b[34~\x1b[23~\x1b[15^\x1b[23$", d),
+            (std::vector<Out>{Ext(86, S), Ext(93, S), Ext(133), Ext(98, C), Ext(135, S)}));
 }
 
 TEST(InputDecoderKeyStrings, AModifiedFunctionKeyTheTablesDoNotKnowIsAdded) {
@@ -498,6 +535,31 @@ TEST(InputDecoderKeyStrings, ASpellingThatStartsAMouseReportWaitsForIt) {
   d.AddKeyString("\x1b[M", {0, 59, 0});  // F1 of the SCO console
   EXPECT_EQ(Decode("\x1b[M", d), std::vector<Out>{Ext(59)});
   EXPECT_EQ(Decode("\x1b[M !!", d), std::vector<Out>{Mouse(kLeftButton, 1, 1)});
+}
+
+TEST(InputDecoderKeyStrings, WithoutMouseReportsESCBracketMIsAKeyAtOnce) {
+  InputDecoder d;
+  d.SetMouseReports(false);
+  d.AddKeyString("\x1b[M", {0, 59, 0});  // the FreeBSD console's F1
+  Push(d, "\x1b[M", 1000);
+  InputEvent e;
+  ASSERT_EQ(d.Next(1000, e), Result::kEvent) << "no wait for a mouse report";
+  EXPECT_EQ(e.key, (KeyStroke{0, 59, 0}));
+  EXPECT_EQ(Decode("\x1b[M !!", d), (std::vector<Out>{Ext(59), Key(' '), Key('!'), Key('!')}));
+}
+
+// The FreeBSD console's Ctrl-Shift-F6 is ESC [ [, where the Linux console's F1 to F5 start.
+TEST(InputDecoderKeyStrings, AWholeSpellingIsNotHeldForALongerBuiltInReading) {
+  InputDecoder d;
+  d.AddKeyString("\x1b[[", {0, 99, C});
+  Push(d, "\x1b[[", 1000);
+  InputEvent e;
+  ASSERT_EQ(d.Next(1000, e), Result::kEvent);
+  EXPECT_EQ(e.key, (KeyStroke{0, 99, C}));
+  // With a letter typed at once after it: the key and the letter, not one unknown sequence
+  // (nor the Linux console's F1: this terminal's key is ESC [ [).
+  EXPECT_EQ(Decode("\x1b[[x", d), (std::vector<Out>{Ext(99, C), Key('x')}));
+  EXPECT_EQ(Decode("\x1b[[A", d), (std::vector<Out>{Ext(99, C), Key('A')}));
 }
 
 // Split after any of its bytes, an added spelling waits in a copy of `base` for the rest and
