@@ -8,8 +8,6 @@
 namespace zentrel {
 namespace {
 
-constexpr char kFileName[] = "ZENTREL.CFG";
-
 constexpr std::size_t kTimeCapacity = 5;
 constexpr std::size_t kStartTimes = 0;  // four fields of 6 bytes
 constexpr std::size_t kEndTimes = 24;   // four fields of 6 bytes
@@ -140,29 +138,75 @@ void ConfigRecord::InsertTimeColons() {
   }
 }
 
-LoadResult LoadConfig(ConfigRecord& record) {
+LoadResult LoadConfig(ConfigRecord& record, LoadedFile* loaded) {
   FileSystem& files = Sys().Files();
+  LoadedFile found;
+  found.facts = files.Examine(kConfigFileName);
+  auto answer = [&](LoadResult result, int error) {
+    if (result != LoadResult::kLoaded) record = ConfigRecord();
+    found.result = result;
+    found.read_error = error;
+    if (loaded) *loaded = found;
+    return result;
+  };
+  switch (found.facts.kind) {
+    case FileSystem::Kind::kMissing:
+      return answer(LoadResult::kDefaults, 0);
+    case FileSystem::Kind::kRegular:
+      break;
+    default:  // a directory, pipe or device, or a name that could not be looked at
+      return answer(LoadResult::kCannotRead, found.facts.read_error);
+  }
   FileSystem::Handle handle = -1;
-  if (files.OpenExisting(kFileName, handle) != 0) {
-    record = ConfigRecord();
-    return LoadResult::kDefaults;
+  if (int error = files.OpenExisting(kConfigFileName, handle)) {
+    // Gone in the meantime: as if it had never been there.
+    found.facts = files.Examine(kConfigFileName);
+    if (found.facts.kind == FileSystem::Kind::kMissing) return answer(LoadResult::kDefaults, 0);
+    return answer(LoadResult::kCannotRead, error);
   }
   ConfigRecord::Bytes bytes;
-  if (files.Read(handle, bytes.data(), bytes.size()) != 0) return LoadResult::kUnreadable;
-  if (int error = files.Close(handle)) RunTimeError(error, "closing ZENTREL.CFG");
+  const int read_error = files.Read(handle, bytes.data(), bytes.size());
+  const int close_error = files.Close(handle);
+  if (read_error) return answer(LoadResult::kUnreadable, read_error);
+  if (close_error) RunTimeError(close_error, "closing ZENTREL.CFG");
+  found.have_bytes = true;
+  found.bytes = bytes;
   record.Data() = bytes;
   record.RemoveTimeColons();
-  return LoadResult::kLoaded;
+  return answer(LoadResult::kLoaded, 0);
 }
 
-void SaveConfig(ConfigRecord& record) {
-  record.InsertTimeColons();
+bool ChangedOnDisk(const LoadedFile& loaded) {
+  FileSystem& files = Sys().Files();
+  const FileSystem::Facts now = files.Examine(kConfigFileName);
+  const FileSystem::Facts& then = loaded.facts;
+  if (now.kind != then.kind) return true;
+  if (now.kind != FileSystem::Kind::kRegular) return false;
+  if (now.size != then.size) return true;
+  if (!loaded.have_bytes) return now.stamp != then.stamp;
+  FileSystem::Handle handle = -1;
+  if (files.OpenExisting(kConfigFileName, handle) != 0) return true;
+  ConfigRecord::Bytes bytes;
+  const int read_error = files.Read(handle, bytes.data(), bytes.size());
+  files.Close(handle);
+  return read_error != 0 || bytes != loaded.bytes;
+}
+
+SaveFailure SaveConfig(const ConfigRecord& record) {
+  ConfigRecord saved = record;
+  saved.InsertTimeColons();
   FileSystem& files = Sys().Files();
   FileSystem::Handle handle = -1;
-  if (int error = files.Create(kFileName, handle)) RunTimeError(error, "creating ZENTREL.CFG");
-  const ConfigRecord::Bytes& bytes = record.Data();
-  if (int error = files.Write(handle, bytes.data(), bytes.size())) RunTimeError(error, "writing ZENTREL.CFG");
-  if (int error = files.Close(handle)) RunTimeError(error, "closing ZENTREL.CFG");
+  if (int error = files.Create(kConfigFileName, handle)) return {error, "creating ZENTREL.CFG"};
+  const ConfigRecord::Bytes& bytes = saved.Data();
+  if (int error = files.Write(handle, bytes.data(), bytes.size())) {
+    files.Close(handle);  // after a failed write this takes the save back
+    return {error, "writing ZENTREL.CFG"};
+  }
+  if (int error = files.Close(handle)) return {error, "closing ZENTREL.CFG"};
+  return {};
 }
+
+FileSystem::LockState LockConfig() { return Sys().Files().Lock(kConfigFileName); }
 
 }  // namespace zentrel

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/machine/platform.h"
+
 namespace zentrel {
 
 // The 290 bytes of ZENTREL.CFG, which the door program reads as well: short strings (a
@@ -88,18 +90,51 @@ class ConfigRecord {
   Bytes bytes_{};
 };
 
+// The configuration file, by its bare name in the current directory.
+inline constexpr char kConfigFileName[] = "ZENTREL.CFG";
+
 enum class LoadResult {
   kLoaded,      // the record came from ZENTREL.CFG
-  kDefaults,    // no file could be opened: the record holds the defaults
+  kDefaults,    // there is no ZENTREL.CFG: the record holds the defaults
+  kCannotRead,  // ZENTREL.CFG is there but may not be read, or is not a plain file: the
+                // record holds the defaults
   kUnreadable,  // the file opened but holds less than one record
 };
 
-// Fills the record from ZENTREL.CFG in the current directory, or with the defaults.
-// A failure to close the file after reading it ends the program with the fatal I/O report.
-LoadResult LoadConfig(ConfigRecord& record);
+// What loading saw of ZENTREL.CFG besides the record: why it could not be read, whether a
+// save can work, and what was on disk, so that a save can tell whether another program has
+// changed the file since.
+struct LoadedFile {
+  LoadResult result = LoadResult::kDefaults;
+  FileSystem::Facts facts;  // the name as it was found (kind, read and write errors)
+  int read_error = 0;       // kCannotRead, kUnreadable: the error number
+  bool have_bytes = false;  // bytes holds the first record as it was read
+  ConfigRecord::Bytes bytes{};
+};
 
-// Writes the record (its time fields turned back into "HH:MM") to ZENTREL.CFG, replacing
-// the old file. Any failure ends the program with the fatal I/O report.
-void SaveConfig(ConfigRecord& record);
+// Fills the record from ZENTREL.CFG, or with the defaults when there is none or it cannot
+// be read; a file that is not a plain file is never opened. The file is closed again in
+// every case; a failure to close it after reading it ends the program with the fatal I/O
+// report. With `loaded`, tells what it found.
+LoadResult LoadConfig(ConfigRecord& record, LoadedFile* loaded = nullptr);
+
+// Whether ZENTREL.CFG is no longer what LoadConfig found: made, removed, replaced, or its
+// length or first record changed.
+bool ChangedOnDisk(const LoadedFile& loaded);
+
+// A save that failed: the error number and what failed ("writing ZENTREL.CFG"), for the
+// fatal I/O report. error 0: the record was saved.
+struct [[nodiscard]] SaveFailure {
+  int error = 0;
+  std::string operation;
+  explicit operator bool() const { return error != 0; }
+};
+
+// Writes the record (its time fields as "HH:MM"; the record itself keeps "HHMM") to
+// ZENTREL.CFG as exactly one record. On failure the file is as it was.
+SaveFailure SaveConfig(const ConfigRecord& record);
+
+// One editor at a time: an advisory lock on ZENTREL.CFG while the program runs.
+FileSystem::LockState LockConfig();
 
 }  // namespace zentrel

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/bbs_setup_dialog.h"
+#include "app/config_file_notices.h"
 #include "app/directories_dialog.h"
 #include "app/errorlevels_dialog.h"
 #include "app/time_slots_dialog.h"
@@ -87,6 +88,14 @@ bool AskToSave() {
   return prompt.Run() == 3;
 }
 
+// The end of a normal run, saved or not.
+[[noreturn]] void SayGoodbye() {
+  Sys().ConsoleClear();
+  if (const int error = Sys().ConsoleWrite("Exit from Setup\n\n"); error != 0)
+    RunTimeError(error, "writing to the console");
+  Sys().Exit(0);
+}
+
 }  // namespace
 
 void RunSetupProgram(ConfigRecord& record) {
@@ -95,12 +104,17 @@ void RunSetupProgram(ConfigRecord& record) {
   Style().SetButtonColours(31, 30, 78, 79);
   Colours().SetWindowColours(31, 27, 30, 30);
 
-  if (LoadConfig(record) == LoadResult::kUnreadable) {
+  // Held before the file is read, so that what is loaded is what no other copy is saving.
+  bool read_only = LockConfig() == FileSystem::LockState::kHeldElsewhere;
+  LoadedFile loaded;
+  if (LoadConfig(record, &loaded) == LoadResult::kUnreadable) {
     ShowCorruptFileBox();
     Sys().Exit(1);
   }
 
   ShowCreditBox();
+  if (read_only && !AskToGoOnReadOnly()) SayGoodbye();
+  ShowLoadWarning(loaded);
 
   while (main_choice != kEntryQuit) {
     DrawMainScreen();
@@ -123,12 +137,20 @@ void RunSetupProgram(ConfigRecord& record) {
     }
   }
 
-  const bool save = AskToSave();
-  if (save) SaveConfig(record);
-  Sys().ConsoleClear();
-  if (const int error = Sys().ConsoleWrite("Exit from Setup\n\n"); error != 0)
-    RunTimeError(error, "writing to the console");
-  Sys().Exit(0);
+  while (AskToSave()) {
+    if (read_only) {
+      // The other copy may have ended meanwhile; its save is then a change on disk.
+      if (LockConfig() == FileSystem::LockState::kHeldElsewhere) {
+        ShowStillEditedElsewhere();
+        continue;
+      }
+      read_only = false;
+    }
+    if (ChangedOnDisk(loaded) && !AskToSaveOverChanges()) break;
+    if (SaveFailure failed = SaveConfig(record)) RunTimeError(failed.error, failed.operation);
+    break;
+  }
+  SayGoodbye();
 }
 
 }  // namespace zentrel

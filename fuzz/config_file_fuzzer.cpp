@@ -4,8 +4,9 @@
 // - a file whose time fields are "HH:MM"-shaped (length 3 to 5, ':' third) comes back byte
 //   for byte (its first record);
 // - every field reads within its capacity;
-// - a save that fails (to create, write or close) ends with the fatal I/O report and its
-//   error number, and the file stays as it was.
+// - saving leaves the record as it was: a second save of it writes the same bytes;
+// - a save that fails (to create, write or close) answers its error number and what
+//   failed, and the file stays as it was.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -89,8 +90,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
 
   FUZZ_CHECK(first == LoadResult::kLoaded);
   CheckFieldsFit(record);
-  SaveConfig(record);
+  const ConfigRecord::Bytes in_memory = record.Data();
+  FUZZ_CHECK(!SaveConfig(record));
+  FUZZ_CHECK(record.Data() == in_memory);
   const Bytes saved = CheckSaved(files);
+  FUZZ_CHECK(!SaveConfig(record));
+  FUZZ_CHECK(files.files[kFile] == saved);
   // Only the time fields may change.
   FUZZ_CHECK(std::equal(saved.begin() + kTimeBytes, saved.end(), input.begin() + kTimeBytes));
   if (TimeFieldsShaped(input.data()))
@@ -99,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   ConfigRecord again;
   FUZZ_CHECK(LoadConfig(again) == LoadResult::kLoaded);
   CheckFieldsFit(again);
-  SaveConfig(again);
+  FUZZ_CHECK(!SaveConfig(again));
   const Bytes resaved = CheckSaved(files);
   FUZZ_CHECK(std::equal(resaved.begin() + kTimeBytes, resaved.end(), input.begin() + kTimeBytes));
   // A saved file's fields are shaped once they are three characters or more long.
@@ -111,14 +116,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
                                                   MemoryFileSystem::Op::kClose};
   const int error = 1 + static_cast<int>(size % 200);
   files.FailNext(kOps[size % 3], error);
-  int status = -1;
-  try {
-    SaveConfig(again);
-  } catch (const ScriptedExit& e) {
-    status = e.status;
-  }
-  FUZZ_CHECK(status == error);
-  FUZZ_CHECK(platform.ConsoleText().starts_with("Runtime error " + std::to_string(error) + " at "));
+  static const char* const kOperations[] = {"creating ZENTREL.CFG", "writing ZENTREL.CFG",
+                                            "closing ZENTREL.CFG"};
+  const SaveFailure failed = SaveConfig(again);
+  FUZZ_CHECK(failed.error == error);
+  FUZZ_CHECK(failed.operation == kOperations[size % 3]);
   FUZZ_CHECK(files.files[kFile] == resaved);
 
   InstallPlatform(nullptr);

@@ -239,29 +239,37 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     FUZZ_CHECK(console.find('\n') == console.size() - 1);
     FUZZ_CHECK(files.files.size() == (had_file ? 1u : 0u));
     if (had_file) FUZZ_CHECK(files.files[kFile] == original);
-    FUZZ_CHECK(log.empty() || log.back() == "close" || log.back() == "read" || log.back() == std::string("open ") + kFile);
+    FUZZ_CHECK(log.empty() || log.back() == "close" || log.back() == std::string("examine ") + kFile ||
+               log.back() == std::string("lock ") + kFile);
     for (const std::string& op : log) FUZZ_CHECK(op != "write");
     InstallPlatform(nullptr);
     return 0;
   }
-  FUZZ_CHECK(!log.empty() && log[0] == std::string("open ") + kFile);
+  // The lock, then the file read at the start.
+  const std::string name = kFile;
+  FUZZ_CHECK(log.size() >= 2 && log[0] == "lock " + name && log[1] == "examine " + name);
+  if (had_file) FUZZ_CHECK(log.size() >= 5 && log[2] == "open " + name && log[3] == "read" && log[4] == "close");
   if (corrupt) {
     FUZZ_CHECK(!ended || status == 1);
     FUZZ_CHECK(files.files[kFile] == original);
-    FUZZ_CHECK(log.size() == 2 && log[1] == "read");
+    FUZZ_CHECK(log.size() == 5);
   } else {
     if (ended) {
       FUZZ_CHECK(status == 0);
       FUZZ_CHECK(console == "Exit from Setup\n\n");
     }
-    // Read at the start, and from then on nothing but one save as the last thing.
-    const std::size_t at = had_file ? 3 : 1;
-    if (had_file) FUZZ_CHECK(log.size() >= 3 && log[1] == "read" && log[2] == "close");
+    // From then on nothing but one save as the last thing: a look whether the file
+    // changed on disk (reading it again), then the record written.
+    const std::size_t at = had_file ? 5 : 2;
     const bool saved = log.size() > at;
     if (saved) {
       FUZZ_CHECK(ended);
-      FUZZ_CHECK(log.size() == at + 3);
-      FUZZ_CHECK(log[at] == std::string("create ") + kFile && log[at + 1] == "write" && log[at + 2] == "close");
+      const std::size_t look = had_file ? 4 : 1;
+      FUZZ_CHECK(log.size() == at + look + 3);
+      FUZZ_CHECK(log[at] == "examine " + name);
+      if (had_file) FUZZ_CHECK(log[at + 1] == "open " + name && log[at + 2] == "read" && log[at + 3] == "close");
+      const std::size_t write = at + look;
+      FUZZ_CHECK(log[write] == "create " + name && log[write + 1] == "write" && log[write + 2] == "close");
     }
     if (files.Exists(kFile)) {
       const Bytes& now = files.files[kFile];

@@ -28,11 +28,15 @@ if [ -z "$cxx" ]; then
   exit 1
 fi
 
-cmake -S "$here" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER="$cxx" >/dev/null
-cmake --build "$build" -j "$(nproc)" --target "${targets[@]}" >/dev/null
-
 work="$(mktemp -d "${TMPDIR:-/tmp}/zentrel-fuzz.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
+# The build says nothing unless it fails; then its output (the compiler's errors) is shown.
+if ! { cmake -S "$here" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER="$cxx" &&
+       cmake --build "$build" -j "$(nproc)" --target "${targets[@]}"; } >"$work/build.log" 2>&1; then
+  grep -Ev '^\[[0-9]+/[0-9]+\] ' "$work/build.log" >&2
+  echo "fuzz: building the fuzz targets failed" >&2
+  exit 1
+fi
 mkdir -p "$build/crashes"
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
@@ -49,10 +53,12 @@ for t in "${targets[@]}"; do
 done
 
 failed=0
+total_runs=0
 for t in "${targets[@]}"; do
   status=0
   wait "${pids[$t]}" || status=$?
   runs="$(sed -n 's/^stat::number_of_executed_units: *//p' "$work/$t/log" | tail -n 1)"
+  total_runs=$((total_runs + ${runs:-0}))
   if [ "$status" -eq 0 ]; then
     echo "fuzz: $t: ${runs:-?} runs in ${seconds} s, nothing found"
   else
@@ -66,4 +72,5 @@ for t in "${targets[@]}"; do
     done
   fi
 done
+echo "fuzz: ${#targets[@]} targets, $total_runs runs$([ "$failed" -eq 0 ] || echo ", a target FAILED")"
 exit "$failed"

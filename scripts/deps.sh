@@ -5,6 +5,8 @@ set -euo pipefail
 need=(cmake ninja-build g++ pkg-config libncurses-dev)
 if [ "${1:-run}" = test ]; then
   need+=(libgtest-dev libgmock-dev libvterm-dev tmux screen mosh clang libclang-rt-14-dev python3 python3-pyte)
+  # The Debian package and its manual page: built, checked and installed into a scratch root.
+  need+=(dpkg-dev lintian man-db)
 fi
 missing=()
 for p in "${need[@]}"; do
@@ -18,4 +20,12 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 echo "Installing ${missing[*]} ..." >&2
 export DEBIAN_FRONTEND=noninteractive
-apt-get install -y -q "${missing[@]}" >/dev/null 2>&1 || { apt-get update -q >/dev/null && apt-get install -y -q "${missing[@]}" >/dev/null; }
+log="$(mktemp "${TMPDIR:-/tmp}/zentrel-deps.XXXXXX")"
+trap 'rm -f "$log"' EXIT
+if ! apt-get -o DPkg::Lock::Timeout=600 install -y -q "${missing[@]}" >"$log" 2>&1 &&
+   ! { apt-get update -q && apt-get -o DPkg::Lock::Timeout=600 install -y -q "${missing[@]}"; } >"$log" 2>&1; then
+  cat "$log" >&2
+  echo "Installing ${missing[*]} failed." >&2
+  exit 1
+fi
+echo "Installed ${missing[*]}." >&2

@@ -46,9 +46,14 @@ class Host {
   // Speaker: a tone of hz (0: silence).
   virtual void Tone(unsigned hz) = 0;
 
-  // Ends the program: the display is given back, then the console text that the program
-  // wrote since its last clear is left for the user to read.
-  [[noreturn]] virtual void Exit(int status, std::string_view console_text) = 0;
+  // Console text, which the program writes only on its way out: the first call gives the
+  // display back (what the program shows from then on is not seen), then the text is
+  // written where the user reads it after the end. Answers 0 or the error number of a
+  // failed write.
+  virtual int WriteConsole(std::string_view text) = 0;
+
+  // Ends the program, the display given back, the console text left for the user to read.
+  [[noreturn]] virtual void Exit(int status) = 0;
 };
 
 }  // namespace zentrel

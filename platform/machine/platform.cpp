@@ -135,7 +135,7 @@ int Platform::ConsoleWrite(std::string_view text) {
       ConsolePut(static_cast<uint8_t>(c));
   }
   console_text_.append(text);
-  return 0;
+  return host_.WriteConsole(text);
 }
 
 void Platform::Apply(const InputEvent& event) {
@@ -318,7 +318,7 @@ void Platform::Present() {
 
 void Platform::Exit(int status) {
   Present();
-  host_.Exit(status, console_text_);
+  host_.Exit(status);
   std::abort();
 }
 

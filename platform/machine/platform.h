@@ -80,7 +80,9 @@ class Platform {
   void GetTextWindow(int& x1, int& y1, int& x2, int& y2) const;
   // Blanks in the console attribute over the text window, cursor to its top-left cell.
   void ConsoleClear();
-  // Text at the console cursor; "\n" ends a line. Answers 0 or an error number.
+  // Text at the console cursor; "\n" ends a line. The program writes it only on its way
+  // out: it reaches the user's screen at once (the display is given back first). Answers
+  // 0 or the error number of a failed write.
   int ConsoleWrite(std::string_view text);
   uint8_t ConsoleAttribute() const { return console_attr_; }
   // What the console wrote since it was last cleared, left visible at the end.

@@ -32,6 +32,7 @@ uint32_t ScriptedHost::MsSinceMidnight() {
 bool ScriptedHost::WaitInput(uint64_t deadline_ms, InputEvent& event) {
   if (!events_.empty() && events_.front().at_ms <= std::max(deadline_ms, now_ms_)) {
     now_ms_ = std::max(now_ms_, events_.front().at_ms);
+    RunActions(now_ms_);
     event = events_.front().event;
     events_.pop_front();
     return true;
@@ -40,6 +41,7 @@ bool ScriptedHost::WaitInput(uint64_t deadline_ms, InputEvent& event) {
     throw ScriptExhausted("the program waits for input, but the script has no more (virtual time " +
                           std::to_string(now_ms_) + " ms)");
   now_ms_ = std::max(now_ms_, deadline_ms);
+  RunActions(now_ms_);
   return false;
 }
 
@@ -55,6 +57,27 @@ void ScriptedHost::Present(const Cell* cells, int columns, int rows, const Curso
 
 void ScriptedHost::Tone(unsigned hz) { tones_.push_back({now_ms_, hz}); }
 
-void ScriptedHost::Exit(int status, std::string_view) { throw ScriptedExit{status}; }
+int ScriptedHost::WriteConsole(std::string_view text) {
+  if (const int error = console_failure_) {
+    console_failure_ = 0;
+    return error;
+  }
+  console_output_.append(text);
+  return 0;
+}
+
+void ScriptedHost::Exit(int status) { throw ScriptedExit{status}; }
+
+void ScriptedHost::ActionAt(uint64_t at_ms, std::function<void()> action) {
+  actions_.emplace(at_ms, std::move(action));
+}
+
+void ScriptedHost::RunActions(uint64_t until_ms) {
+  while (!actions_.empty() && actions_.begin()->first <= until_ms) {
+    auto action = std::move(actions_.begin()->second);
+    actions_.erase(actions_.begin());
+    action();
+  }
+}
 
 }  // namespace zentrel

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 #include <deque>
+#include <functional>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -46,7 +48,15 @@ class ScriptedHost : public Host {
   bool ScriptEmpty() const { return events_.empty(); }
   uint64_t LastEventTime() const { return last_event_ms_; }
 
+  // The next console write fails with this error number.
+  void FailConsoleWrite(int error) { console_failure_ = error; }
+  // Something that happens outside the program (another program changing a file) when
+  // the virtual clock reaches at_ms.
+  void ActionAt(uint64_t at_ms, std::function<void()> action);
+
   // --- What the program did ---
+  // The console text as it reached the user.
+  const std::string& ConsoleOutput() const { return console_output_; }
   const std::vector<Tone>& Tones() const { return tones_; }
   int Frames() const { return frames_; }
   // Keep a copy of the screen at every moment the program waits (off by default).
@@ -70,7 +80,8 @@ class ScriptedHost : public Host {
   bool WaitInput(uint64_t deadline_ms, InputEvent& event) override;
   void Present(const Cell* cells, int columns, int rows, const CursorState& cursor) override;
   void Tone(unsigned hz) override;
-  [[noreturn]] void Exit(int status, std::string_view console_text) override;
+  int WriteConsole(std::string_view text) override;
+  [[noreturn]] void Exit(int status) override;
 
  private:
   struct Timed {
@@ -85,6 +96,10 @@ class ScriptedHost : public Host {
   uint64_t now_ms_ = 0;
   uint64_t last_event_ms_ = 0;
   std::deque<Timed> events_;
+  void RunActions(uint64_t until_ms);
+  std::multimap<uint64_t, std::function<void()>> actions_;
+  int console_failure_ = 0;
+  std::string console_output_;
   std::vector<struct Tone> tones_;
   int frames_ = 0;
   bool keep_frames_ = false;

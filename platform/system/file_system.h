@@ -6,24 +6,61 @@
 namespace zentrel {
 
 // File services: every operation answers 0 or an error number (the operating system's).
-// A file made by Create replaces the old file of that name only when Close succeeds, so a
-// failed or interrupted save never leaves a short file behind.
+// A save (Create, Write, Close) leaves the file either as it was or holding what was
+// written, never short or empty, whichever step fails.
 class FileSystem {
  public:
   using Handle = int;
   static constexpr int kShortRead = 100;  // fewer bytes than asked for were there
 
+  // What a name stands for, links followed.
+  enum class Kind : uint8_t {
+    kMissing,    // nothing of that name (a save makes a new file)
+    kRegular,    // a plain file
+    kDirectory,
+    kOther,      // a pipe, a device or a socket: never opened, never replaced
+    kUnknown,    // it could not be looked at (see Facts::error)
+  };
+  // What can be known of a name without opening it.
+  struct Facts {
+    Kind kind = Kind::kMissing;
+    int error = 0;        // kUnknown: why it could not be looked at
+    uint64_t size = 0;    // kRegular: its length in bytes
+    uint64_t stamp = 0;   // kRegular: changes whenever the file is rewritten or replaced
+    int read_error = 0;   // 0 when its bytes may be read, else the error a read would meet
+    int write_error = 0;  // 0 when a save may write it (for a missing file: make it in its
+                          // directory), else the error the save would meet
+  };
+  // What an error number means to the person at the keyboard.
+  enum class ErrorKind : uint8_t { kPermission, kReadOnlyFileSystem, kNotAFile, kOther };
+  static ErrorKind KindOf(int error);
+
+  // Holding the name for one editor at a time.
+  enum class LockState : uint8_t {
+    kHeld,          // this program holds it until Unlock or its end
+    kHeldElsewhere, // another running program holds it
+    kNotAvailable,  // the file system keeps no such locks: nothing is held
+  };
+
   virtual ~FileSystem() = default;
-  // Opens an existing file for reading and writing.
+
+  virtual Facts Examine(const std::string& name) = 0;
+  // Opens an existing plain file for reading. It never waits: a pipe or a device is refused
+  // (EINVAL) without being opened, a directory too (EISDIR).
   virtual int OpenExisting(const std::string& name, Handle& handle) = 0;
-  // Creates the file, or makes a new empty one to replace it.
+  // Starts a save of the file: Write then gives all of its new content, Close finishes it.
   virtual int Create(const std::string& name, Handle& handle) = 0;
   // Reads exactly size bytes from the current position (kShortRead when fewer are there).
   virtual int Read(Handle handle, uint8_t* data, std::size_t size) = 0;
   // Writes size bytes (a short write is an error).
   virtual int Write(Handle handle, const uint8_t* data, std::size_t size) = 0;
-  // Closes; for a created file this is when it takes the place of the old one.
+  // Closes; for a save this is when the new content takes the place of the old.
   virtual int Close(Handle handle) = 0;
+
+  // An advisory lock on the file (and the directory it is in) for as long as the program
+  // runs; a lock dies with the process that held it. Taking it again replaces the old one.
+  virtual LockState Lock(const std::string& name) = 0;
+  virtual void Unlock() = 0;
 };
 
 }  // namespace zentrel

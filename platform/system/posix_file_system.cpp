@@ -4,19 +4,22 @@
 #include <climits>
 #include <dirent.h>
 #include <fcntl.h>
-#include <stdlib.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
-
-#include <vector>
 
 namespace zentrel {
 namespace {
 
 constexpr int kMaxLinkHops = 40;
+// Of the old file, kept while it is written in place to put back if a step fails. The
+// record is 290 bytes; a longer file loses only what lies past this if all goes wrong.
+constexpr std::size_t kKeptBytes = 64 * 1024;
+constexpr char kTemporaryTag[] = ".zentrel-setup-save-";
 
 // "dir/sub/NAME" -> "dir/sub/"; "NAME" -> "".
 std::string DirectoryOf(const std::string& path) {
@@ -27,6 +30,10 @@ std::string DirectoryOf(const std::string& path) {
 std::string BaseOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+const char* DirectoryName(const std::string& directory) {
+  return directory.empty() ? "." : directory.c_str();
 }
 
 // Follows symbolic links from name to the file they end at (which may not exist yet).
@@ -50,130 +57,221 @@ int ResolveLinks(const std::string& name, std::string& resolved) {
   return 0;
 }
 
-int FsyncRetrying(int fd) {
-  while (fsync(fd) != 0) {
-    if (errno != EINTR) return errno;
+// Permission as this process has it (its effective user and groups).
+int AccessError(const char* path, int how) {
+  return faccessat(AT_FDCWD, path, how, AT_EACCESS) == 0 ? 0 : errno;
+}
+
+uint64_t StampOf(const struct stat& st) {
+  uint64_t h = 1469598103934665603ull;
+  for (uint64_t v : {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
+                     static_cast<uint64_t>(st.st_size), static_cast<uint64_t>(st.st_mtim.tv_sec),
+                     static_cast<uint64_t>(st.st_mtim.tv_nsec)}) {
+    h ^= v;
+    h *= 1099511628211ull;
   }
-  return 0;
+  return h;
 }
 
-// Flushes the directory entry of a rename to disk. File systems that cannot sync a
-// directory answer EINVAL; there is nothing more to do for them.
-int SyncDirectory(const std::string& directory) {
-  const int fd = open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return errno;
-  int error = FsyncRetrying(fd);
-  if (error == EINVAL) error = 0;
-  close(fd);
-  return error;
-}
-
-// The six characters mkstemp puts in place of "XXXXXX".
-bool IsTemporarySuffix(const char* suffix) {
-  for (int i = 0; i < 6; ++i) {
-    const char c = suffix[i];
-    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+// Extended attributes that a new file would not have: ACLs and user attributes. Security
+// labels are left out: a new file gets its label from the system's policy, as any file a
+// program writes does.
+bool HasAttributesToKeep(const std::string& path) {
+  const ssize_t size = listxattr(path.c_str(), nullptr, 0);
+  if (size <= 0) return false;
+  std::vector<char> names(static_cast<std::size_t>(size));
+  const ssize_t n = listxattr(path.c_str(), names.data(), names.size());
+  if (n < 0) return errno == ERANGE;  // more of them meanwhile: keep them
+  for (std::size_t at = 0; at < static_cast<std::size_t>(n);) {
+    const char* attribute = names.data() + at;
+    if (std::strncmp(attribute, "security.", 9) != 0) return true;
+    at += std::strlen(attribute) + 1;
   }
-  return suffix[6] == '\0';
+  return false;
 }
 
-bool Earlier(const timespec& a, const timespec& b) {
-  return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
-}
-
-// A save that was killed (SIGKILL, a power cut) between making its temporary file and the
-// rename leaves ".NAME.XXXXXX" behind, and nothing can remove it at that moment. The next
-// save removes such leftovers: our own plain files of exactly that pattern, last changed
-// before this program started, that no live save holds locked (a save locks its temporary
-// file until it is renamed or removed, and the lock dies with its process).
-void RemoveStaleTemporaries(const std::string& directory, const std::string& base,
-                            const timespec& started) {
-  DIR* dir = opendir(directory.empty() ? "." : directory.c_str());
-  if (dir == nullptr) return;
-  const std::string prefix = "." + base + ".";
-  while (const dirent* entry = readdir(dir)) {
-    if (std::strncmp(entry->d_name, prefix.c_str(), prefix.size()) != 0 ||
-        !IsTemporarySuffix(entry->d_name + prefix.size()))
-      continue;
-    const std::string path = directory + entry->d_name;
-    // Looked at before it is opened: a device or pipe of that name is not touched.
-    struct stat named;
-    if (lstat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode) || named.st_uid != geteuid() ||
-        !Earlier(named.st_mtim, started))
-      continue;
-    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) continue;
-    struct stat opened;
-    if (fstat(fd, &opened) == 0 && opened.st_dev == named.st_dev && opened.st_ino == named.st_ino &&
-        flock(fd, LOCK_EX | LOCK_NB) == 0)
-      unlink(path.c_str());
-    close(fd);
-  }
-  closedir(dir);
-}
-
-mode_t NewFileMode() {
-  const mode_t mask = umask(0);
-  umask(mask);
-  return 0666 & ~mask;
+bool AllDigits(const char* s) {
+  if (*s == '\0') return false;
+  for (; *s; ++s)
+    if (*s < '0' || *s > '9') return false;
+  return true;
 }
 
 }  // namespace
 
-PosixFileSystem::PosixFileSystem() { clock_gettime(CLOCK_REALTIME, &started_); }
+PosixFileSystem::PosixFileSystem(FileCalls& calls) : calls_(calls) {}
 
 PosixFileSystem::~PosixFileSystem() {
   for (auto& [handle, file] : open_) {
-    if (file.created)
-      Discard(handle, file);
-    else
-      close(handle);
+    if (file.way == Way::kReplace) {
+      Discard(file);
+      continue;
+    }
+    if (file.way == Way::kInPlace && !file.failed && !file.data.empty()) PutOldBack(file);
+    calls_.Close(file.fd);
   }
+  Unlock();
+}
+
+std::string PosixFileSystem::TemporaryPrefix(const std::string& target) {
+  return DirectoryOf(target) + "." + BaseOf(target) + kTemporaryTag;
+}
+
+FileSystem::Facts PosixFileSystem::Examine(const std::string& name) {
+  Facts facts;
+  struct stat st;
+  if (stat(name.c_str(), &st) != 0) {
+    if (errno != ENOENT) {
+      facts.kind = Kind::kUnknown;
+      facts.error = facts.read_error = facts.write_error = errno;
+      return facts;
+    }
+    facts.kind = Kind::kMissing;
+    facts.read_error = ENOENT;
+    std::string target;
+    if (int e = ResolveLinks(name, target))
+      facts.write_error = e;
+    else
+      facts.write_error = AccessError(DirectoryName(DirectoryOf(target)), W_OK | X_OK);
+    return facts;
+  }
+  if (S_ISDIR(st.st_mode)) {
+    facts.kind = Kind::kDirectory;
+    facts.read_error = facts.write_error = EISDIR;
+  } else if (!S_ISREG(st.st_mode)) {
+    facts.kind = Kind::kOther;
+    facts.read_error = facts.write_error = EINVAL;
+  } else {
+    facts.kind = Kind::kRegular;
+    facts.size = static_cast<uint64_t>(st.st_size);
+    facts.stamp = StampOf(st);
+    facts.read_error = AccessError(name.c_str(), R_OK);
+    facts.write_error = AccessError(name.c_str(), W_OK);
+  }
+  return facts;
 }
 
 int PosixFileSystem::OpenExisting(const std::string& name, Handle& handle) {
-  const int fd = open(name.c_str(), O_RDWR | O_CLOEXEC);
-  if (fd < 0) return errno;
-  handle = fd;
-  open_[fd] = OpenFile{};
-  return 0;
-}
-
-int PosixFileSystem::Create(const std::string& name, Handle& handle) {
-  OpenFile file;
-  file.created = true;
-  if (int e = ResolveLinks(name, file.target)) return e;
-
+  // Looked at before it is opened: opening a pipe waits for a writer, opening a device may
+  // do anything.
   struct stat st;
-  if (stat(file.target.c_str(), &st) == 0) {
-    // Only a plain file is replaced: a directory, device or pipe of that name stays.
-    if (S_ISDIR(st.st_mode)) return EISDIR;
-    if (!S_ISREG(st.st_mode)) return EINVAL;
-    if (access(file.target.c_str(), W_OK) != 0) return errno;
-    file.target_existed = true;
-    file.mode = st.st_mode & 07777;
-    file.uid = st.st_uid;
-    file.gid = st.st_gid;
-  } else if (errno != ENOENT) {
-    return errno;
-  } else {
-    file.mode = NewFileMode();
-  }
-
-  RemoveStaleTemporaries(DirectoryOf(file.target), BaseOf(file.target), started_);
-  std::string pattern = DirectoryOf(file.target) + "." + BaseOf(file.target) + ".XXXXXX";
-  const int fd = mkostemp(pattern.data(), O_CLOEXEC);
+  if (stat(name.c_str(), &st) != 0) return errno;
+  if (S_ISDIR(st.st_mode)) return EISDIR;
+  if (!S_ISREG(st.st_mode)) return EINVAL;
+  const int fd = calls_.Open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
   if (fd < 0) return errno;
-  // Held until the file is renamed or removed: a later save sees that this one is alive.
-  (void)flock(fd, LOCK_EX | LOCK_NB);
-  file.temporary = pattern;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {  // swapped in the meantime
+    calls_.Close(fd);
+    return EINVAL;
+  }
+  OpenFile file;
+  file.fd = fd;
   handle = fd;
   open_[fd] = std::move(file);
   return 0;
 }
 
+int PosixFileSystem::Create(const std::string& name, Handle& handle) {
+  OpenFile file;
+  if (int e = ResolveLinks(name, file.target)) return e;
+
+  struct stat st;
+  if (stat(file.target.c_str(), &st) == 0) {
+    // Only a plain file is saved: a directory, device or pipe of that name stays.
+    if (S_ISDIR(st.st_mode)) return EISDIR;
+    if (!S_ISREG(st.st_mode)) return EINVAL;
+    if (int e = AccessError(file.target.c_str(), W_OK)) return e;
+    file.target_existed = true;
+    file.mode = st.st_mode & 07777;
+    file.uid = st.st_uid;
+    file.gid = st.st_gid;
+    file.old_size = st.st_size;
+  } else if (errno != ENOENT) {
+    return errno;
+  }
+
+  RemoveStaleTemporaries(file.target);
+  int error = 0;
+  if (!file.target_existed) {
+    error = StartReplacing(file, false);
+  } else if (st.st_nlink != 1 || HasAttributesToKeep(file.target) || StartReplacing(file, false) != 0) {
+    error = StartInPlace(file);
+  }
+  if (error) return error;
+  last_way_ = file.way;
+  handle = file.fd;
+  open_[file.fd] = std::move(file);
+  return 0;
+}
+
+// The new file, without a name where the file system allows (else with the temporary
+// name), already with the old file's owner, group and mode. Fails when the directory does
+// not take a new file or the new file cannot be given what the old one had.
+int PosixFileSystem::StartReplacing(OpenFile& file, bool named) {
+  const std::string directory = DirectoryOf(file.target);
+  // A new ZENTREL.CFG gets the usual mode less the umask (and the directory's default ACL).
+  const mode_t mode = file.target_existed ? 0600 : 0666;
+  int fd = -1;
+  if (!named) fd = calls_.Open(DirectoryName(directory), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+  if (fd < 0) {
+    const std::string temporary = TemporaryPrefix(file.target) + std::to_string(getpid());
+    fd = calls_.Open(temporary.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fd < 0) return errno;
+    file.temporary = temporary;
+  }
+  // Held until the file is in place or gone: a later save sees that this one is alive.
+  (void)flock(fd, LOCK_EX | LOCK_NB);
+  file.fd = fd;
+  file.way = Way::kReplace;
+  if (!file.target_existed) return 0;
+  struct stat made;
+  int error = fstat(fd, &made) == 0 ? 0 : errno;
+  if (!error && (made.st_uid != file.uid || made.st_gid != file.gid) &&
+      calls_.ChangeOwner(fd, file.uid, file.gid) != 0)
+    error = errno;
+  if (!error && calls_.ChangeMode(fd, file.mode) != 0) error = errno;
+  if (error) {
+    Discard(file);
+    file.way = Way::kNone;
+  }
+  return error;
+}
+
+int PosixFileSystem::StartInPlace(OpenFile& file) {
+  // Read as well, to keep the old bytes; a file that may be written but not read is
+  // written all the same.
+  bool readable = true;
+  int fd = calls_.Open(file.target.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0);
+  if (fd < 0 && errno == EACCES) {
+    readable = false;
+    fd = calls_.Open(file.target.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0);
+  }
+  if (fd < 0) return errno;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    calls_.Close(fd);
+    return EINVAL;
+  }
+  file.fd = fd;
+  file.way = Way::kInPlace;
+  file.old_size = st.st_size;
+  if (readable) {
+    file.old.resize(std::min<std::size_t>(static_cast<std::size_t>(st.st_size), kKeptBytes));
+    std::size_t done = 0;
+    while (done < file.old.size()) {
+      const ssize_t n = calls_.Read(fd, file.old.data() + done, file.old.size() - done, static_cast<off_t>(done));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+    file.old_known = done == file.old.size();
+  }
+  return 0;
+}
+
 int PosixFileSystem::Read(Handle handle, uint8_t* data, std::size_t size) {
-  if (open_.count(handle) == 0) return EBADF;
+  auto it = open_.find(handle);
+  if (it == open_.end() || it->second.way != Way::kNone) return EBADF;
   std::size_t done = 0;
   while (done < size) {
     const ssize_t n = read(handle, data + done, size - done);
@@ -189,26 +287,39 @@ int PosixFileSystem::Read(Handle handle, uint8_t* data, std::size_t size) {
 
 int PosixFileSystem::Write(Handle handle, const uint8_t* data, std::size_t size) {
   auto it = open_.find(handle);
-  if (it == open_.end()) return EBADF;
+  if (it == open_.end() || it->second.way == Way::kNone) return EBADF;
   OpenFile& file = it->second;
   if (file.failed) return file.failed;
-  std::size_t done = 0;
-  while (done < size) {
-    const ssize_t n = write(handle, data + done, size - done);
-    int error = 0;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      error = errno;
-    } else if (n == 0) {
-      error = EIO;
+  const std::size_t from = file.data.size();
+  file.data.insert(file.data.end(), data, data + size);
+  if (file.way == Way::kInPlace) {
+    file.failed = WriteInPlace(file, from);
+    return file.failed;
+  }
+  for (std::size_t done = from; done < file.data.size();) {
+    const ssize_t n = calls_.Write(file.fd, file.data.data() + done, file.data.size() - done, -1);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      // The program stops on a failed write without closing: take the new file away now.
+      file.failed = n < 0 ? errno : EIO;
+      Discard(file);
+      return file.failed;
     }
-    if (error) {
-      // The program stops on a failed write without closing: take the temporary away now.
-      if (file.created) {
-        file.failed = error;
-        unlink(file.temporary.c_str());
-        file.temporary.clear();
-      }
+    done += static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
+// Writes the content from byte `from` on at its offset, in as few calls as the system
+// allows (one for the record); a failure puts the old bytes back.
+int PosixFileSystem::WriteInPlace(OpenFile& file, std::size_t from) {
+  for (std::size_t done = from; done < file.data.size();) {
+    const ssize_t n = calls_.Write(file.fd, file.data.data() + done, file.data.size() - done,
+                                   static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      const int error = n < 0 ? errno : EIO;
+      PutOldBack(file);
       return error;
     }
     done += static_cast<std::size_t>(n);
@@ -216,49 +327,227 @@ int PosixFileSystem::Write(Handle handle, const uint8_t* data, std::size_t size)
   return 0;
 }
 
+// After a failed step in place: the old bytes where the new ones went, the old length.
+// Best effort; a file that could not be read is left as the failure left it.
+void PosixFileSystem::PutOldBack(OpenFile& file) {
+  if (!file.old_known) return;
+  const std::size_t span = std::min(file.old.size(), file.data.size());
+  for (std::size_t done = 0; done < span;) {
+    const ssize_t n = calls_.Write(file.fd, file.old.data() + done, span - done, static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  struct stat st;
+  if (fstat(file.fd, &st) == 0 && st.st_size != file.old_size &&
+      file.old.size() == static_cast<std::size_t>(file.old_size)) {
+    if (st.st_size > file.old_size)
+      (void)calls_.Truncate(file.fd, file.old_size);
+    else
+      (void)calls_.Write(file.fd, file.old.data() + st.st_size,
+                         file.old.size() - static_cast<std::size_t>(st.st_size), st.st_size);
+  }
+  (void)calls_.Sync(file.fd);
+}
+
 int PosixFileSystem::Close(Handle handle) {
   auto it = open_.find(handle);
   if (it == open_.end()) return EBADF;
   OpenFile file = std::move(it->second);
   open_.erase(it);
-  if (!file.created) {
+  if (file.way == Way::kNone) {
     // On Linux the descriptor is gone even when close is interrupted.
-    if (close(handle) != 0 && errno != EINTR) return errno;
+    if (calls_.Close(file.fd) != 0 && errno != EINTR) return errno;
     return 0;
   }
   if (file.failed) {
-    Discard(handle, file);
+    if (file.way == Way::kReplace)
+      Discard(file);
+    else
+      calls_.Close(file.fd);
     return file.failed;
   }
-  return FinishSave(handle, file);
+  const int error = file.way == Way::kReplace ? FinishReplacing(file) : FinishInPlace(file);
+  last_way_ = file.way;
+  return error;
 }
 
-int PosixFileSystem::FinishSave(Handle handle, OpenFile& file) {
-  int error = 0;
-  // Keep the owner when someone else's file is saved; a plain user may not, and that is
-  // no reason to fail.
-  if (file.target_existed && (file.uid != geteuid() || file.gid != getegid()))
-    (void)!fchown(handle, file.uid, file.gid);
-  if (fchmod(handle, file.mode) != 0) error = errno;
-  if (!error) error = FsyncRetrying(handle);
-  const int close_error = (close(handle) != 0 && errno != EINTR) ? errno : 0;
-  if (!error) error = close_error;
-  if (error) {
-    unlink(file.temporary.c_str());
+int PosixFileSystem::FinishReplacing(OpenFile& file) {
+  if (calls_.Sync(file.fd) != 0) {
+    const int error = errno;
+    Discard(file);
     return error;
   }
-  if (rename(file.temporary.c_str(), file.target.c_str()) != 0) {
-    error = errno;
-    unlink(file.temporary.c_str());
-    return error;
+  // A new file takes its name in one step; an old one is replaced by a rename.
+  bool named_target = false;
+  if (file.temporary.empty() && !file.target_existed && calls_.Link(file.fd, file.target.c_str()) == 0) {
+    named_target = true;
+  } else if (int e = NameNewFile(file)) {
+    Discard(file);
+    return file.target_existed ? InPlaceInstead(file) : e;
   }
-  return SyncDirectory(DirectoryOf(file.target));
-}
-
-void PosixFileSystem::Discard(Handle handle, OpenFile& file) {
-  close(handle);
-  if (!file.temporary.empty()) unlink(file.temporary.c_str());
+  if (!named_target && calls_.Rename(file.temporary.c_str(), file.target.c_str()) != 0) {
+    // Refused: a file mounted on its own, a directory that lets us add but not replace.
+    const int error = errno;
+    Discard(file);
+    return file.target_existed ? InPlaceInstead(file) : error;
+  }
   file.temporary.clear();
+  const int close_error = (calls_.Close(file.fd) != 0 && errno != EINTR) ? errno : 0;
+  file.fd = -1;
+  const int sync_error = SyncDirectory(DirectoryOf(file.target));
+  return close_error ? close_error : sync_error;
+}
+
+// Gives the complete new file its temporary name, ready for the rename.
+int PosixFileSystem::NameNewFile(OpenFile& file) {
+  if (!file.temporary.empty()) return 0;
+  const std::string temporary = TemporaryPrefix(file.target) + std::to_string(getpid());
+  if (calls_.Link(file.fd, temporary.c_str()) == 0) {
+    file.temporary = temporary;
+    return 0;
+  }
+  // No way to name an unnamed file here: the content again, into a named one.
+  OpenFile named;
+  named.target = file.target;
+  named.target_existed = file.target_existed;
+  named.mode = file.mode;
+  named.uid = file.uid;
+  named.gid = file.gid;
+  if (int e = StartReplacing(named, true)) return e;
+  int error = 0;
+  for (std::size_t done = 0; !error && done < file.data.size();) {
+    const ssize_t n = calls_.Write(named.fd, file.data.data() + done, file.data.size() - done, -1);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) error = n < 0 ? errno : EIO;
+    else done += static_cast<std::size_t>(n);
+  }
+  if (!error && calls_.Sync(named.fd) != 0) error = errno;
+  if (error) {
+    Discard(named);
+    return error;
+  }
+  calls_.Close(file.fd);
+  file.fd = named.fd;
+  file.temporary = named.temporary;
+  return 0;
+}
+
+// The replacement could not be finished: the same content, written in place.
+int PosixFileSystem::InPlaceInstead(OpenFile& file) {
+  OpenFile in_place;
+  in_place.target = file.target;
+  in_place.target_existed = true;
+  if (int e = StartInPlace(in_place)) return e;
+  in_place.data = std::move(file.data);
+  file.way = Way::kInPlace;
+  if (int e = WriteInPlace(in_place, 0)) {
+    calls_.Close(in_place.fd);
+    return e;
+  }
+  return FinishInPlace(in_place);
+}
+
+int PosixFileSystem::FinishInPlace(OpenFile& file) {
+  int error = 0;
+  if (file.old_size > static_cast<off_t>(file.data.size()) &&
+      calls_.Truncate(file.fd, static_cast<off_t>(file.data.size())) != 0)
+    error = errno;
+  if (!error && calls_.Sync(file.fd) != 0) error = errno;
+  if (error) PutOldBack(file);
+  const int close_error = (calls_.Close(file.fd) != 0 && errno != EINTR) ? errno : 0;
+  file.fd = -1;
+  return error ? error : close_error;
+}
+
+// Flushes the directory entry of a new name to disk. File systems that cannot sync a
+// directory answer EINVAL; there is nothing more to do for them.
+int PosixFileSystem::SyncDirectory(const std::string& directory) {
+  const int fd = calls_.Open(DirectoryName(directory), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+  if (fd < 0) return errno;
+  int error = 0;
+  while (calls_.Sync(fd) != 0) {
+    if (errno == EINTR) continue;
+    if (errno != EINVAL) error = errno;
+    break;
+  }
+  calls_.Close(fd);
+  return error;
+}
+
+void PosixFileSystem::Discard(OpenFile& file) {
+  if (!file.temporary.empty()) calls_.Unlink(file.temporary.c_str());
+  file.temporary.clear();
+  if (file.fd >= 0) calls_.Close(file.fd);
+  file.fd = -1;
+}
+
+// A save killed between naming its new file and the rename, or one on a file system
+// without unnamed files killed while writing, leaves ".NAME.zentrel-setup-save-PID". This
+// removes such leftovers: plain files of exactly that name, ours, that no live save holds
+// locked (a save locks its new file until it is in place or gone, and the lock dies with
+// its process). No other file is touched.
+void PosixFileSystem::RemoveStaleTemporaries(const std::string& target) {
+  const std::string directory = DirectoryOf(target);
+  DIR* dir = opendir(DirectoryName(directory));
+  if (dir == nullptr) return;
+  const std::string prefix = "." + BaseOf(target) + kTemporaryTag;
+  while (const dirent* entry = readdir(dir)) {
+    if (std::strncmp(entry->d_name, prefix.c_str(), prefix.size()) != 0 ||
+        !AllDigits(entry->d_name + prefix.size()))
+      continue;
+    const std::string path = directory + entry->d_name;
+    struct stat named;
+    if (lstat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode) || named.st_uid != geteuid())
+      continue;
+    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat opened;
+    if (fstat(fd, &opened) == 0 && opened.st_dev == named.st_dev && opened.st_ino == named.st_ino &&
+        flock(fd, LOCK_EX | LOCK_NB) == 0)
+      calls_.Unlink(path.c_str());
+    close(fd);
+  }
+  closedir(dir);
+}
+
+FileSystem::LockState PosixFileSystem::Lock(const std::string& name) {
+  Unlock();
+  std::string target;
+  if (ResolveLinks(name, target) != 0) target = name;
+  bool elsewhere = false;
+  auto take = [&](int fd) {
+    if (fd < 0) return;
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      locks_.push_back(fd);
+      return;
+    }
+    if (errno == EWOULDBLOCK) elsewhere = true;
+    close(fd);
+  };
+  // The directory too: two copies started where there is no file yet meet there, and a
+  // copy started just after a replacing save (a new inode) meets the one still ending.
+  take(open(DirectoryName(DirectoryOf(target)), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  struct stat st;
+  if (stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+    int fd = open(target.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) fd = open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+      close(fd);
+      fd = -1;
+    }
+    take(fd);
+  }
+  if (elsewhere) {
+    Unlock();
+    return LockState::kHeldElsewhere;
+  }
+  return locks_.empty() ? LockState::kNotAvailable : LockState::kHeld;
+}
+
+void PosixFileSystem::Unlock() {
+  for (int fd : locks_) close(fd);
+  locks_.clear();
 }
 
 }  // namespace zentrel

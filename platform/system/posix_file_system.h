@@ -1,53 +1,91 @@
 #pragma once
+#include <sys/types.h>
+
+#include <cstdint>
 #include <map>
 #include <string>
-#include <sys/types.h>
-#include <time.h>
+#include <vector>
 
+#include "platform/system/file_calls.h"
 #include "platform/system/file_system.h"
 
 namespace zentrel {
 
-// The files of the real machine. Error numbers are errno values.
+// The files of the real machine. Error numbers are errno values. A name that is a symbolic
+// link is read, saved and locked through to the file it names, so the link stays a link.
 //
-// A save is made safe against a crash or a power cut in the middle: Create writes to a new
-// temporary file beside the target (".NAME.XXXXXX"), and only a successful Close flushes it
-// to disk, gives it the old file's permission bits (0666 less the umask for a new file),
-// renames it over the target and flushes the directory. A target that is a symbolic link
-// is saved through to the file it names, so the link stays a link. A target that exists
-// but may not be written is refused at Create with EACCES and left as it is. Whatever
-// step fails, the temporary file is removed at once; one left by a save that was killed
-// outright is removed by the next save (see RemoveStaleTemporaries).
+// A save takes one of two ways, chosen at Create:
+// - Replacing: when the directory takes a new file, the file has one link and no extended
+//   attributes (ACLs and the like) that a new file would lose, and the new file can be given
+//   the old owner, group and mode. The content goes to a file without a name (O_TMPFILE),
+//   is flushed to disk, named ".NAME.zentrel-setup-save-PID" and renamed over the old file,
+//   then the directory is flushed. Whatever happens, even a power cut, the name holds the
+//   old or the new file. A kill between naming and renaming (two system calls) leaves the
+//   complete new file under the temporary name; the next save removes it. Where the file
+//   system has no unnamed files, the temporary name is there from the start.
+// - In place: otherwise (a directory the user may not write in, hard links, someone else's
+//   file the user may only write, attributes to keep), and when the rename is refused (a
+//   file mounted on its own). One write of the content at offset 0, the file cut to its
+//   length, flushed to disk: the inode, its links, owner, group, mode and attributes stay.
+//   A kill leaves the old or the new content (one write call); if a step fails, the old
+//   bytes are written back. The file is never shorter than the old one or the new one.
+// A file the user may not write, or that is not a plain file, is refused at Create and left
+// as it is.
 class PosixFileSystem : public FileSystem {
  public:
-  PosixFileSystem();
+  explicit PosixFileSystem(FileCalls& calls = RealFileCalls());
   // Closes what is still open; a save that was not closed replaces nothing.
   ~PosixFileSystem() override;
   PosixFileSystem(const PosixFileSystem&) = delete;
   PosixFileSystem& operator=(const PosixFileSystem&) = delete;
 
+  Facts Examine(const std::string& name) override;
   int OpenExisting(const std::string& name, Handle& handle) override;
   int Create(const std::string& name, Handle& handle) override;
   int Read(Handle handle, uint8_t* data, std::size_t size) override;
   int Write(Handle handle, const uint8_t* data, std::size_t size) override;
   int Close(Handle handle) override;
+  LockState Lock(const std::string& name) override;
+  void Unlock() override;
+
+  // The way a save has taken (after Create, and after Close for the way it ended).
+  enum class Way : uint8_t { kNone, kReplace, kInPlace };
+  Way LastSaveWay() const { return last_way_; }
+  // What a killed save leaves beside NAME: ".NAME.zentrel-setup-save-" and digits.
+  static std::string TemporaryPrefix(const std::string& target);
 
  private:
   struct OpenFile {
-    bool created = false;
-    std::string target;     // the file a save replaces, links resolved
-    std::string temporary;  // where a save is written; empty once removed
+    Way way = Way::kNone;  // kNone: opened for reading
+    int fd = -1;
+    std::string target;     // the file a save writes, links resolved
+    std::string temporary;  // kReplace: the new file's name until the rename; "" while none
     bool target_existed = false;
     mode_t mode = 0;
     uid_t uid = 0;
     gid_t gid = 0;
+    std::vector<uint8_t> data;  // what the save has written, kept for a change of way
+    std::vector<uint8_t> old;   // kInPlace: the old content (its first kKeptBytes)
+    bool old_known = false;
+    off_t old_size = 0;
     int failed = 0;  // the error that already spoilt this save
   };
-  int FinishSave(Handle handle, OpenFile& file);
-  static void Discard(Handle handle, OpenFile& file);
+  int StartReplacing(OpenFile& file, bool named);
+  int StartInPlace(OpenFile& file);
+  int WriteInPlace(OpenFile& file, std::size_t from);
+  void PutOldBack(OpenFile& file);
+  int FinishReplacing(OpenFile& file);
+  int FinishInPlace(OpenFile& file);
+  int NameNewFile(OpenFile& file);
+  int InPlaceInstead(OpenFile& file);
+  int SyncDirectory(const std::string& directory);
+  void Discard(OpenFile& file);
+  void RemoveStaleTemporaries(const std::string& target);
 
+  FileCalls& calls_;
   std::map<Handle, OpenFile> open_;
-  timespec started_{};  // temporaries older than this are no save of ours in progress
+  std::vector<int> locks_;
+  Way last_way_ = Way::kNone;
 };
 
 }  // namespace zentrel

@@ -273,6 +273,7 @@ void TerminalHost::OnResize() {
 }
 
 void TerminalHost::Present(const Cell* cells, int columns, int rows, const CursorState& cursor) {
+  if (given_back_) return;  // the shell has the terminal again
   columns_ = std::max(columns, 1);
   const int shown_rows = std::max(rows, 1);
   cells_.assign(cells, cells + static_cast<std::size_t>(columns_) * static_cast<std::size_t>(shown_rows));
@@ -282,6 +283,7 @@ void TerminalHost::Present(const Cell* cells, int columns, int rows, const Curso
 }
 
 void TerminalHost::Show() {
+  if (given_back_) return;
   const int rows = static_cast<int>(cells_.size()) / columns_;
   const int fit_columns = std::min(columns_, term_columns_);
   const int fit_rows = std::min(rows, term_rows_);
@@ -308,12 +310,19 @@ void TerminalHost::Show() {
 }
 
 void TerminalHost::Tone(unsigned hz) {
-  if (hz > 0) session_.WriteAll(caps_.bell.empty() ? std::string("\a") : caps_.bell);
+  if (hz > 0 && !given_back_) session_.WriteAll(caps_.bell.empty() ? std::string("\a") : caps_.bell);
 }
 
-void TerminalHost::Exit(int status, std::string_view console_text) {
+int TerminalHost::WriteConsole(std::string_view text) {
+  // The console text goes to the shell's screen, after the program's modes are undone.
   session_.Restore();
-  session_.WriteAll(ConsoleBytes(console_text, utf8_));
+  given_back_ = true;
+  if (!session_.WriteAll(ConsoleBytes(text, utf8_))) return errno != 0 ? errno : EIO;
+  return 0;
+}
+
+void TerminalHost::Exit(int status) {
+  session_.Restore();
   system_.ExitProcess(status);
   std::abort();  // not reached
 }

@@ -55,7 +55,8 @@ class TerminalHost final : public Host {
   bool WaitInput(uint64_t deadline_ms, InputEvent& event) override;
   void Present(const Cell* cells, int columns, int rows, const CursorState& cursor) override;
   void Tone(unsigned hz) override;
-  [[noreturn]] void Exit(int status, std::string_view console_text) override;
+  int WriteConsole(std::string_view text) override;
+  [[noreturn]] void Exit(int status) override;
 
   // The terminal modes for these capabilities, in the order they are set.
   static std::vector<TerminalMode> ModesFor(const TerminalCaps& caps);
@@ -90,6 +91,7 @@ class TerminalHost final : public Host {
   CursorState cursor_;
   bool have_frame_ = false;
   bool clear_first_ = false;  // the next frame starts on a cleared screen
+  bool given_back_ = false;   // the console text has been written: nothing more is shown
 };
 
 }  // namespace zentrel

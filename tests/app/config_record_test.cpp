@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
+#include "platform/machine/run_time_error.h"
 #include "support/scripted_machine.h"
 
 namespace zentrel {
@@ -75,7 +77,7 @@ TEST(ConfigRecord, ANewRecordSavesAsTheDefaultFile) {
   EXPECT_EQ(record.MailerPath(), "C:\\FD\\FD.EXE");
   EXPECT_EQ(record.Timeout(), 2);
 
-  SaveConfig(record);
+  EXPECT_FALSE(SaveConfig(record));
   ASSERT_TRUE(m.files.Exists(kFile));
   const Bytes& saved = m.files.files[kFile];
   const Bytes expected = DefaultFile();
@@ -84,15 +86,48 @@ TEST(ConfigRecord, ANewRecordSavesAsTheDefaultFile) {
   EXPECT_EQ(m.platform.ConsoleText(), "");
 }
 
-TEST(ConfigRecord, AFileWeMayNotOpenForWritingGivesTheDefaults) {
+TEST(ConfigRecord, AFileWeMayNotWriteIsLoadedAsItIs) {
   ScriptedMachine m;
   m.files.files[kFile] = BusyFile();
   m.files.read_only.insert(kFile);
   ConfigRecord record;
-  record.SetTimeout(99);
-  EXPECT_EQ(LoadConfig(record), LoadResult::kDefaults);
-  EXPECT_EQ(record.Data(), ConfigRecord().Data());
+  LoadedFile loaded;
+  EXPECT_EQ(LoadConfig(record, &loaded), LoadResult::kLoaded);
+  EXPECT_EQ(record.StartTime(1), "1245");
+  EXPECT_EQ(loaded.facts.write_error, EACCES);
   EXPECT_EQ(m.files.files[kFile], BusyFile());
+}
+
+TEST(ConfigRecord, AFileThatCannotBeReadGivesTheDefaultsAndIsLeftAlone) {
+  struct Case {
+    const char* name;
+    void (*set_up)(MemoryFileSystem&);
+    int error;
+    std::vector<std::string> log;
+  };
+  const Case cases[] = {
+      {"unreadable", [](MemoryFileSystem& f) { f.unreadable.insert(kFile); }, EACCES,
+       {"examine ZENTREL.CFG", "open ZENTREL.CFG", "examine ZENTREL.CFG"}},
+      // Never opened: opening a pipe would wait for a writer.
+      {"a pipe", [](MemoryFileSystem& f) { f.special[kFile] = FileSystem::Kind::kOther; }, EINVAL,
+       {"examine ZENTREL.CFG"}},
+      {"a directory", [](MemoryFileSystem& f) { f.special[kFile] = FileSystem::Kind::kDirectory; }, EISDIR,
+       {"examine ZENTREL.CFG"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedMachine m;
+    m.files.files[kFile] = BusyFile();
+    c.set_up(m.files);
+    ConfigRecord record;
+    record.SetTimeout(99);
+    LoadedFile loaded;
+    EXPECT_EQ(LoadConfig(record, &loaded), LoadResult::kCannotRead);
+    EXPECT_EQ(loaded.read_error, c.error);
+    EXPECT_EQ(record.Data(), ConfigRecord().Data());
+    EXPECT_EQ(m.files.files[kFile], BusyFile());
+    EXPECT_EQ(m.files.Log(), c.log);
+  }
 }
 
 TEST(ConfigRecord, ShortFilesAreUnreadableAndUntouched) {
@@ -103,7 +138,9 @@ TEST(ConfigRecord, ShortFilesAreUnreadableAndUntouched) {
     ConfigRecord record;
     EXPECT_EQ(LoadConfig(record), LoadResult::kUnreadable) << size << " bytes";
     EXPECT_EQ(m.files.files[kFile], content);
-    EXPECT_EQ(m.files.Log(), (std::vector<std::string>{"open ZENTREL.CFG", "read"}));
+    // Closed again after the short read.
+    EXPECT_EQ(m.files.Log(),
+              (std::vector<std::string>{"examine ZENTREL.CFG", "open ZENTREL.CFG", "read", "close"}));
   }
 }
 
@@ -112,7 +149,7 @@ TEST(ConfigRecord, LoadThenSaveLeavesTheFileAsItWas) {
   m.files.files[kFile] = BusyFile();
   ConfigRecord record;
   ASSERT_EQ(LoadConfig(record), LoadResult::kLoaded);
-  SaveConfig(record);
+  EXPECT_FALSE(SaveConfig(record));
   EXPECT_EQ(m.files.files[kFile], BusyFile());
 }
 
@@ -123,7 +160,7 @@ TEST(ConfigRecord, ALongerFileIsReadForItsFirstRecordAndSavedAs290Bytes) {
   m.files.files[kFile] = longer;
   ConfigRecord record;
   ASSERT_EQ(LoadConfig(record), LoadResult::kLoaded);
-  SaveConfig(record);
+  EXPECT_FALSE(SaveConfig(record));
   EXPECT_EQ(m.files.files[kFile], BusyFile());
 }
 
@@ -137,7 +174,7 @@ TEST(ConfigRecord, TimeFieldsLoseTheirThirdCharacterAndGetAColonBack) {
   ASSERT_EQ(LoadConfig(record), LoadResult::kLoaded);
   EXPECT_EQ(record.StartTime(1), "1245");
   EXPECT_EQ(record.EndTime(1), "1:");
-  SaveConfig(record);
+  EXPECT_FALSE(SaveConfig(record));
   EXPECT_EQ(Bytes(m.files.files[kFile].begin(), m.files.files[kFile].begin() + 6),
             (Bytes{5, '1', '2', ':', '4', '5'}));
   EXPECT_EQ(Bytes(m.files.files[kFile].begin() + 24, m.files.files[kFile].begin() + 28),
@@ -154,7 +191,7 @@ TEST(ConfigRecord, ShortTimeValuesGetTheColonBehind) {
     ScriptedMachine m;
     ConfigRecord record;
     record.SetStartTime(2, c.in_memory);
-    SaveConfig(record);
+    EXPECT_FALSE(SaveConfig(record));
     const Bytes& saved = m.files.files[kFile];
     EXPECT_EQ(std::string(saved.begin() + 7, saved.begin() + 7 + saved[6]), c.on_disk)
         << "\"" << c.in_memory << "\"";
@@ -178,7 +215,7 @@ TEST(ConfigRecord, OverlongLengthBytesStayInsideTheirFields) {
   EXPECT_EQ(record.UserFilesPath(), std::string(file.begin() + 139, file.begin() + 179));
   EXPECT_EQ(record.MailerPath(), std::string(file.begin() + 262, file.begin() + 274));
 
-  SaveConfig(record);
+  EXPECT_FALSE(SaveConfig(record));
   Bytes expected = file;
   expected[18] = 5;  // the time field is rewritten as the five characters it showed
   EXPECT_EQ(m.files.files[kFile], expected);
@@ -201,7 +238,7 @@ TEST(ConfigRecord, ValuesAreCutToTheirFieldsAndWordsAreLittleEndian) {
   record.SetStartTime(0, "9999");  // no such slot: nothing changes
   record.SetErrorlevel(-1, 1);
 
-  SaveConfig(record);
+  EXPECT_FALSE(SaveConfig(record));
   Bytes expected = DefaultFile();
   PutShort(expected, 261, "C:\\FRONTDOOR");
   expected[274] = 0x34;
@@ -216,35 +253,102 @@ TEST(ConfigRecord, ValuesAreCutToTheirFieldsAndWordsAreLittleEndian) {
   EXPECT_EQ(m.files.files[kFile], expected);
 }
 
-TEST(ConfigRecord, FailuresWhileSavingAreFatalAndKeepTheOldFile) {
+TEST(ConfigRecord, FailuresWhileSavingAreAnsweredAndKeepTheOldFile) {
   struct Case {
     Op op;
     int error;
-    std::string report;
+    std::string operation;
   };
-  const Case cases[] = {{Op::kCreate, 5, "Runtime error 5 at creating ZENTREL.CFG.\n"},
-                        {Op::kWrite, 28, "Runtime error 28 at writing ZENTREL.CFG.\n"},
-                        {Op::kClose, 122, "Runtime error 122 at closing ZENTREL.CFG.\n"}};
+  const Case cases[] = {{Op::kCreate, 5, "creating ZENTREL.CFG"},
+                        {Op::kWrite, 28, "writing ZENTREL.CFG"},
+                        {Op::kClose, 122, "closing ZENTREL.CFG"}};
   for (const Case& c : cases) {
     ScriptedMachine m;
     m.files.files[kFile] = BusyFile();
     ConfigRecord record;
     m.files.FailNext(c.op, c.error);
-    EXPECT_EQ(ExitStatusOf(SaveConfig, record), c.error);
-    EXPECT_EQ(m.platform.ConsoleText(), c.report);
+    const SaveFailure failed = SaveConfig(record);
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(failed.error, c.error);
+    EXPECT_EQ(failed.operation, c.operation);
+    EXPECT_EQ(m.platform.ConsoleText(), "");  // the caller reports it
     EXPECT_EQ(m.files.files[kFile], BusyFile());
   }
 }
 
-TEST(ConfigRecord, SavingOverAReadOnlyFileIsFatal) {
+TEST(ConfigRecord, SavingOverAReadOnlyFileFailsAtCreating) {
   ScriptedMachine m;
   m.files.files[kFile] = BusyFile();
   m.files.read_only.insert(kFile);
   ConfigRecord record;
-  ASSERT_EQ(LoadConfig(record), LoadResult::kDefaults);
-  EXPECT_EQ(ExitStatusOf(SaveConfig, record), 13);
-  EXPECT_EQ(m.platform.ConsoleText(), "Runtime error 13 at creating ZENTREL.CFG.\n");
+  ASSERT_EQ(LoadConfig(record), LoadResult::kLoaded);
+  const SaveFailure failed = SaveConfig(record);
+  EXPECT_EQ(failed.error, EACCES);
+  EXPECT_EQ(failed.operation, "creating ZENTREL.CFG");
   EXPECT_EQ(m.files.files[kFile], BusyFile());
+}
+
+TEST(ConfigRecord, SavingLeavesTheRecordAsItWasSoASecondSaveWritesTheSameBytes) {
+  ScriptedMachine m;
+  m.files.files[kFile] = BusyFile();
+  ConfigRecord record;
+  ASSERT_EQ(LoadConfig(record), LoadResult::kLoaded);
+  const ConfigRecord::Bytes in_memory = record.Data();
+  EXPECT_FALSE(SaveConfig(record));
+  EXPECT_EQ(record.Data(), in_memory);
+  EXPECT_EQ(record.StartTime(1), "1245");
+  EXPECT_FALSE(SaveConfig(record));
+  EXPECT_EQ(m.files.files[kFile], BusyFile());
+}
+
+TEST(ConfigRecord, ChangesOnDiskAfterLoadingAreSeen) {
+  struct Case {
+    const char* name;
+    bool had_file;
+    void (*change)(MemoryFileSystem&);
+    bool changed;
+  };
+  const Case cases[] = {
+      {"nothing", true, [](MemoryFileSystem&) {}, false},
+      {"rewritten with the same bytes", true, [](MemoryFileSystem& f) { f.files[kFile] = BusyFile(); }, false},
+      {"a byte of the record", true, [](MemoryFileSystem& f) { f.files[kFile][200] ^= 1; }, true},
+      {"longer", true, [](MemoryFileSystem& f) { f.files[kFile].push_back(0); }, true},
+      {"removed", true, [](MemoryFileSystem& f) { f.files.erase(kFile); }, true},
+      {"made a pipe", true, [](MemoryFileSystem& f) { f.special[kFile] = FileSystem::Kind::kOther; }, true},
+      {"still none", false, [](MemoryFileSystem&) {}, false},
+      {"made", false, [](MemoryFileSystem& f) { f.files[kFile] = BusyFile(); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedMachine m;
+    if (c.had_file) m.files.files[kFile] = BusyFile();
+    ConfigRecord record;
+    LoadedFile loaded;
+    LoadConfig(record, &loaded);
+    c.change(m.files);
+    EXPECT_EQ(ChangedOnDisk(loaded), c.changed);
+  }
+}
+
+TEST(ConfigRecord, AFileThatCouldNotBeReadIsComparedByItsStamp) {
+  ScriptedMachine m;
+  m.files.files[kFile] = BusyFile();
+  m.files.unreadable.insert(kFile);
+  ConfigRecord record;
+  LoadedFile loaded;
+  ASSERT_EQ(LoadConfig(record, &loaded), LoadResult::kCannotRead);
+  EXPECT_FALSE(ChangedOnDisk(loaded));
+  m.files.files[kFile][0] ^= 1;
+  EXPECT_TRUE(ChangedOnDisk(loaded));
+}
+
+TEST(ConfigRecord, TheLockIsTakenOnTheFileAndFoundHeldElsewhere) {
+  ScriptedMachine m;
+  EXPECT_EQ(LockConfig(), FileSystem::LockState::kHeld);
+  EXPECT_TRUE(m.files.Locked());
+  m.files.locked_elsewhere.insert(kFile);
+  EXPECT_EQ(LockConfig(), FileSystem::LockState::kHeldElsewhere);
+  EXPECT_FALSE(m.files.Locked());
 }
 
 TEST(ConfigRecord, FailingToCloseAfterLoadingIsFatal) {
@@ -254,7 +358,8 @@ TEST(ConfigRecord, FailingToCloseAfterLoadingIsFatal) {
   ConfigRecord record;
   auto load = [](ConfigRecord& r) { LoadConfig(r); };
   EXPECT_EQ(ExitStatusOf(load, record), 6);
-  EXPECT_EQ(m.platform.ConsoleText(), "Runtime error 6 at closing ZENTREL.CFG.\n");
+  EXPECT_EQ(m.platform.ConsoleText(),
+            "Runtime error 6 at closing ZENTREL.CFG.\nNo such device or address.\n");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/program_fixture.h"
+#include "platform/machine/run_time_error.h"
 
 namespace zentrel {
 namespace {
@@ -173,7 +174,8 @@ TEST_F(SetupProgramTest, ASaveThatFailsReportsTheErrorAndEndsWithItsNumber) {
   m.Key(kKeyF10);
   EXPECT_EQ(Run(), 28);
   EXPECT_FALSE(m.files.Exists("ZENTREL.CFG"));
-  EXPECT_EQ(m.platform.ConsoleText(), "Runtime error 28 at writing ZENTREL.CFG.\n");
+  EXPECT_EQ(m.platform.ConsoleText(),
+            "Runtime error 28 at writing ZENTREL.CFG.\n" + RunTimeErrorExplanation(28) + "\n");
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 #include <vector>
 
@@ -92,6 +94,11 @@ struct TitleCase {
   int column;        // its first column
   std::string shown; // what shows
 };
+
+void PrintTo(const TitleCase& c, std::ostream* os) {
+  *os << c.name << ": title \"" << c.title << "\", margins " << c.left_margin << " and "
+      << c.right_margin;
+}
 
 class Title : public ::testing::TestWithParam<TitleCase> {};
 

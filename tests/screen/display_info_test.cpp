@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "platform/machine/platform.h"
 #include "screen/display_module.h"
 #include "support/scripted_machine.h"
@@ -30,6 +32,8 @@ struct DetectionCase {
   uint16_t segment;
   bool colour;
 };
+
+void PrintTo(const DetectionCase& c, std::ostream* os) { *os << c.name; }
 
 class Detection : public ::testing::TestWithParam<DetectionCase> {};
 

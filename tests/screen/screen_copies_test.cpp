@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 #include <vector>
 
@@ -26,6 +28,8 @@ struct PresetCase {
   int height;
   uint8_t half_top, half_bottom, under_top, under_bottom;
 };
+
+void PrintTo(const PresetCase& c, std::ostream* os) { *os << c.name; }
 
 class Presets : public ::testing::TestWithParam<PresetCase> {};
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -76,6 +78,11 @@ struct PlacementCase {
   Cells expected;
 };
 
+void PrintTo(const PlacementCase& c, std::ostream* os) {
+  *os << c.name << ": " << c.length << " cells at " << c.x << "," << c.y
+      << (c.clip ? " in the clip (11, 5)-(50, 10)" : "");
+}
+
 class Placement : public ::testing::TestWithParam<PlacementCase> {};
 
 TEST_P(Placement, WritesExactlyTheseCells) {
@@ -135,6 +142,8 @@ struct HotKeyCase {
   std::string shown;
   std::string attrs;  // 'h' hot, 'n' normal, per cell from column 10
 };
+
+void PrintTo(const HotKeyCase& c, std::ostream* os) { *os << c.name << ": \"" << c.text << "\""; }
 
 class HotKey : public ::testing::TestWithParam<HotKeyCase> {};
 

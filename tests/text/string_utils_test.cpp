@@ -36,7 +36,10 @@ INSTANTIATE_TEST_SUITE_P(
                     TrimCase{'B', ' ', "  ab  ", "ab"}, TrimCase{'b', ' ', "    ", ""},
                     TrimCase{'X', ' ', "  ab  ", "  ab  "}, TrimCase{'L', ' ', "", ""},
                     TrimCase{'R', ' ', "", ""}, TrimCase{'B', ' ', "", ""},
-                    TrimCase{'A', ' ', "", ""}));
+                    TrimCase{'A', ' ', "", ""}),
+    [](const testing::TestParamInfo<TrimCase>& info) {
+      return std::string("Mode") + info.param.mode + "_" + std::to_string(info.index);
+    });
 
 TEST(TrimChar, ACaptionMeasuresWithoutItsMarkers) {
   EXPECT_EQ(TrimChar('A', '~', " ~Q~uit setup ").size(), 12u);
@@ -67,7 +70,10 @@ INSTANTIATE_TEST_SUITE_P(
                     FitCase{0, "abc", -4, ""}, FitCase{1, "ab", 5, ".ab.."},
                     FitCase{1, "ab", 6, "..ab.."}, FitCase{2, "ab", 5, "...ab"},
                     FitCase{1, "abcdef", 4, "abcd"}, FitCase{2, "abcdef", 4, "abcd"},
-                    FitCase{7, "ab", 3, "..."}));
+                    FitCase{7, "ab", 3, "..."}),
+    [](const testing::TestParamInfo<FitCase>& info) {
+      return "Mode" + std::to_string(info.param.mode) + "_" + std::to_string(info.index);
+    });
 
 TEST(FitText, FitLeftPadsWithTheFillCharacter) {
   EXPECT_EQ(FitLeft("", 3, ' '), "   ");

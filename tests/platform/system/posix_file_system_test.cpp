@@ -1,102 +1,19 @@
 #include "platform/system/posix_file_system.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <cerrno>
 #include <csignal>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <functional>
-#include <iterator>
-#include <set>
-#include <string>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-#include <vector>
+
+#include "platform/system/real_files_fixture.h"
 
 namespace zentrel {
 namespace {
 
-namespace fs = std::filesystem;
-using Bytes = std::vector<uint8_t>;
+using namespace test;
 
-constexpr int kNobody = 65534;
-constexpr int kCannotDropRoot = 250;
-
-// Each test runs in a fresh directory of its own, made the current one, since the program
-// opens ZENTREL.CFG by its bare name.
-class PosixFileSystemTest : public testing::Test {
- protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "zentrel-fs-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    old_cwd_ = fs::current_path();
-    fs::current_path(dir_);
-  }
-  void TearDown() override {
-    fs::current_path(old_cwd_);
-    std::error_code ignored;
-    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ignored);
-    fs::remove_all(dir_, ignored);
-  }
-
-  static void Put(const std::string& name, const Bytes& bytes) {
-    std::ofstream out(name, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  }
-  static Bytes Get(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-  static mode_t ModeOf(const std::string& name) {
-    struct stat st;
-    EXPECT_EQ(stat(name.c_str(), &st), 0);
-    return st.st_mode & 07777;
-  }
-  // Every name in the directory, hidden ones too, so a stray temporary shows.
-  std::set<std::string> Names(const fs::path& where = ".") const {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(where)) names.insert(entry.path().filename().string());
-    return names;
-  }
-  int Save(const std::string& name, const Bytes& bytes) {
-    FileSystem::Handle h = -1;
-    if (int e = files_.Create(name, h)) return e;
-    if (int e = files_.Write(h, bytes.data(), bytes.size())) return e;
-    return files_.Close(h);
-  }
-  // Runs body in a child process (for process-wide limits and identities) and answers
-  // its exit status.
-  static int InChild(const std::function<int()>& body) {
-    const pid_t pid = fork();
-    if (pid == 0) _exit(body());
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  // As InChild, without root's right to write anywhere.
-  int AsPlainUser(const std::function<int()>& body) {
-    fs::permissions(dir_, fs::perms::all);
-    return InChild([&] {
-      if (geteuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) return kCannotDropRoot;
-      return body();
-    });
-  }
-
-  PosixFileSystem files_;
-  fs::path dir_;
-  fs::path old_cwd_;
-};
-
-Bytes Record(uint8_t seed, std::size_t size = 290) {
-  Bytes b(size);
-  for (std::size_t i = 0; i < size; ++i) b[i] = static_cast<uint8_t>(seed + i);
-  return b;
-}
+class PosixFileSystemTest : public RealFilesTest {};
 
 TEST_F(PosixFileSystemTest, SavedRecordReadsBackAndNothingElseIsLeft) {
   ASSERT_EQ(Save("ZENTREL.CFG", Record(1)), 0);
@@ -193,12 +110,13 @@ TEST_F(PosixFileSystemTest, AFileWeMayNotWriteIsRefusedAndLeftAsItWas) {
   });
   if (created == kCannotDropRoot) GTEST_SKIP() << "cannot run as a plain user here";
   EXPECT_EQ(created, EACCES);
+  // It may still be read.
   const int opened = AsPlainUser([] {
     PosixFileSystem files;
     FileSystem::Handle h = -1;
     return files.OpenExisting("ZENTREL.CFG", h);
   });
-  EXPECT_EQ(opened, EACCES);
+  EXPECT_EQ(opened, 0);
   EXPECT_EQ(Get("ZENTREL.CFG"), Record(2));
   EXPECT_EQ(ModeOf("ZENTREL.CFG"), 0444u);
   EXPECT_EQ(Names(), std::set<std::string>{"ZENTREL.CFG"});

@@ -138,6 +138,10 @@ class FakeTerminal final : public SystemCalls {
       errno = EINTR;
       return -1;
     }
+    if (write_error != 0) {
+      errno = write_error;
+      return -1;
+    }
     const std::size_t n = std::min(size, write_limit);
     writes.emplace_back(static_cast<const char*>(buffer), n);
     log.push_back("write:" + writes.back());
@@ -155,6 +159,7 @@ class FakeTerminal final : public SystemCalls {
   bool interrupt_next_write = false;
   bool interrupt_next_poll = false;
   bool refuse_settings = false;
+  int write_error = 0;  // every write fails with this error number
   std::size_t write_limit = std::numeric_limits<std::size_t>::max();
   termios original{}, current{};
   std::vector<int> poll_timeouts;

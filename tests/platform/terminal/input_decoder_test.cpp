@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "support/param_names.h"
+
 namespace zentrel {
 namespace {
 
@@ -236,13 +238,20 @@ TEST_P(Spellings, DecodeTheSameAtEverySplitPoint) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Xterm, Spellings, testing::ValuesIn(kXterm));
-INSTANTIATE_TEST_SUITE_P(Rxvt, Spellings, testing::ValuesIn(kRxvt));
-INSTANTIATE_TEST_SUITE_P(ScreenTmux, Spellings, testing::ValuesIn(kScreenTmux));
-INSTANTIATE_TEST_SUITE_P(LinuxConsole, Spellings, testing::ValuesIn(kLinuxConsole));
-INSTANTIATE_TEST_SUITE_P(AltCharacters, Spellings, testing::ValuesIn(kAltCharacters));
-INSTANTIATE_TEST_SUITE_P(PlainBytes, Spellings, testing::ValuesIn(kPlainBytes));
-INSTANTIATE_TEST_SUITE_P(Utf8, Spellings, testing::ValuesIn(kUtf8));
+INSTANTIATE_TEST_SUITE_P(Xterm, Spellings, testing::ValuesIn(kXterm),
+                         test::ByCaseBytes());
+INSTANTIATE_TEST_SUITE_P(Rxvt, Spellings, testing::ValuesIn(kRxvt),
+                         test::ByCaseBytes());
+INSTANTIATE_TEST_SUITE_P(ScreenTmux, Spellings, testing::ValuesIn(kScreenTmux),
+                         test::ByCaseBytes());
+INSTANTIATE_TEST_SUITE_P(LinuxConsole, Spellings, testing::ValuesIn(kLinuxConsole),
+                         test::ByCaseBytes());
+INSTANTIATE_TEST_SUITE_P(AltCharacters, Spellings, testing::ValuesIn(kAltCharacters),
+                         test::ByCaseBytes());
+INSTANTIATE_TEST_SUITE_P(PlainBytes, Spellings, testing::ValuesIn(kPlainBytes),
+                         test::ByCaseBytes());
+INSTANTIATE_TEST_SUITE_P(Utf8, Spellings, testing::ValuesIn(kUtf8),
+                         test::ByCaseBytes());
 
 TEST(InputDecoder, KeysInOneBurstComeOutInOrder) {
   EXPECT_EQ(Decode("a\x1b[A\x1b[15;5~\rb"),
@@ -370,7 +379,10 @@ TEST_P(Discarded, IsRejectedWholeAndTheNextKeyIsKept) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Replies, Discarded, testing::ValuesIn(kDiscarded));
+INSTANTIATE_TEST_SUITE_P(Replies, Discarded, testing::ValuesIn(kDiscarded),
+                         [](const testing::TestParamInfo<std::string_view>& info) {
+                           return test::NameOfBytes(info.param);
+                         });
 
 // The answers to the start-up queries come among the keys and are read as what they are,
 // never as keys, however the bytes are split; the key after them is kept.
@@ -452,7 +464,7 @@ TEST_P(MouseReports, KeepTheButtonsHeldAcrossReports) {
   EXPECT_EQ(Decode(GetParam().bytes), GetParam().events);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sgr, MouseReports, testing::ValuesIn(kMouse));
+INSTANTIATE_TEST_SUITE_P(Sgr, MouseReports, testing::ValuesIn(kMouse), test::ByCaseBytes());
 
 TEST(InputDecoderMouse, ClampsToTheAreaSet) {
   InputDecoder d;

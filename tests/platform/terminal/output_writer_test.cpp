@@ -504,7 +504,13 @@ TEST_P(Replay, RandomScreensAndChangesShowAsTheCells) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Terminals, Replay, testing::Range(0, 6));
+std::string ReplayName(const testing::TestParamInfo<int>& info) {
+  static const char* const kNames[] = {"Xterm256",        "Linux",        "Vt100",
+                                       "Xterm256NotUtf8", "LinuxNotUtf8", "Vt100NotUtf8"};
+  return kNames[info.param];
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, Replay, testing::Range(0, 6), ReplayName);
 
 }  // namespace
 }  // namespace zentrel

@@ -344,13 +344,17 @@ TEST_F(TerminalHostTest, ContinuingAfterAStopSetsTheModesAgainAndRepaints) {
   EXPECT_LT(modes, frame);
 }
 
-TEST_F(TerminalHostTest, ExitRestoresTheTerminalThenWritesTheConsoleText) {
+TEST_F(TerminalHostTest, ConsoleTextGoesToTheRestoredTerminalAndExitEndsThere) {
   auto host = Open();
   std::vector<Cell> cells = Screen();
   host->Present(cells.data(), 80, 25, cursor);
   fake.log.clear();
+  EXPECT_EQ(host->WriteConsole("Exit from Setup\n\n"), 0);
+  // What the program shows from then on is not seen.
+  host->Present(cells.data(), 80, 25, cursor);
+  host->Tone(2000);
   try {
-    host->Exit(0, "Exit from Setup\n\n");
+    host->Exit(0);
     FAIL() << "Exit returned";
   } catch (const FakeExit& e) {
     EXPECT_EQ(e.status, 0);
@@ -373,10 +377,10 @@ TEST_F(TerminalHostTest, ExitRestoresTheTerminalThenWritesTheConsoleText) {
   EXPECT_EQ(fake.current.c_lflag, fake.original.c_lflag);
 }
 
-// The last frame (the console cleared, its text on the top row in the console's colours),
-// then the end, replayed on a terminal with the alternate screen and on terminals without
-// one or that ignore it: the line shows once, in the terminal's own colours, after the
-// shell's line or on a clean screen, and nothing of the program's picture is left.
+// The exit prompt, then the console text and the end, replayed on a terminal with the
+// alternate screen and on terminals without one or that ignore it: the line shows once, in
+// the terminal's own colours, after the shell's line or on a clean screen, and nothing of
+// the program's picture is left.
 TEST_F(TerminalHostTest, ExitLeavesTheConsoleTextOnceOnACleanScreen) {
   struct Case {
     const char* term;
@@ -400,12 +404,12 @@ TEST_F(TerminalHostTest, ExitLeavesTheConsoleTextOnceOnACleanScreen) {
     std::vector<Cell> cells(80 * 25, Cell{177, 0x0F});
     Put(cells, 30, 10, " Do you want to save changes? ", 0x1F);
     host->Present(cells.data(), 80, 25, cursor);
+    // The console cleared, its text on the top row: not seen, the shell has the terminal.
     std::fill(cells.begin(), cells.end(), Cell{' ', 0x07});
+    EXPECT_EQ(host->WriteConsole(text), 0);
     Put(cells, 1, 1, "Exit from Setup", 0x07);
-    CursorState at_row_3;
-    at_row_3.row = 3;
-    host->Present(cells.data(), 80, 25, at_row_3);
-    EXPECT_THROW(host->Exit(0, text), FakeExit);
+    host->Present(cells.data(), 80, 25, cursor);
+    EXPECT_THROW(host->Exit(0), FakeExit);
     std::string all = terminal.Output();
     const bool alternate = !c.ignores_alternate_screen && all.find("\x1b[?1049h") != std::string::npos;
     if (c.ignores_alternate_screen) {
@@ -525,10 +529,21 @@ TEST_F(TerminalHostTest, RepeatsOnlyWhatTheTerminalsOwnAnswerAllows) {
   }
 }
 
+TEST_F(TerminalHostTest, AFailedConsoleWriteAnswersItsErrorNumber) {
+  auto host = Open();
+  fake.write_error = EIO;
+  EXPECT_EQ(host->WriteConsole("Exit from Setup\n\n"), EIO);
+  fake.write_error = 0;
+  fake.interrupt_next_write = true;  // an interrupted write is tried again
+  EXPECT_EQ(host->WriteConsole("Runtime error 5 at writing to the console.\n"), 0);
+  EXPECT_EQ(fake.writes.back(), "Runtime error 5 at writing to the console.\n");
+}
+
 TEST_F(TerminalHostTest, AFatalLineKeepsItsStatusAndCodePage437Glyphs) {
   auto host = Open();
+  host->WriteConsole("Runtime error 2 at Reset \x82t\xe9.\n");
   try {
-    host->Exit(2, "Runtime error 2 at Reset \x82t\xe9.\n");
+    host->Exit(2);
   } catch (const FakeExit& e) {
     EXPECT_EQ(e.status, 2);
   }

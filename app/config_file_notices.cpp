@@ -1,0 +1,100 @@
+#include "app/config_file_notices.h"
+
+#include "popups/message_box.h"
+
+namespace zentrel {
+namespace {
+
+using ErrorKind = FileSystem::ErrorKind;
+using Kind = FileSystem::Kind;
+
+constexpr char kTitle[] = " Warning! ";
+
+std::string ErrorNumber(int error) { return "(error " + std::to_string(error) + ")"; }
+
+// Why a save of ZENTREL.CFG is bound to fail, in a sentence.
+std::string WriteRefusal(const FileSystem::Facts& facts) {
+  const int error = facts.write_error;
+  if (facts.kind == Kind::kMissing) {
+    switch (FileSystem::KindOf(error)) {
+      case ErrorKind::kPermission: return "You may not create ZENTREL.CFG in this directory.";
+      case ErrorKind::kReadOnlyFileSystem: return "This directory is on a read-only file system.";
+      default: return "ZENTREL.CFG cannot be created here " + ErrorNumber(error) + ".";
+    }
+  }
+  switch (FileSystem::KindOf(error)) {
+    case ErrorKind::kPermission: return "You may not write ZENTREL.CFG.";
+    case ErrorKind::kReadOnlyFileSystem: return "ZENTREL.CFG is on a read-only file system.";
+    default: return "ZENTREL.CFG cannot be written " + ErrorNumber(error) + ".";
+  }
+}
+
+std::string ReadRefusal(const LoadedFile& loaded) {
+  const Kind kind = loaded.facts.kind;
+  if (kind == Kind::kDirectory || kind == Kind::kOther) return "ZENTREL.CFG is not a regular file.";
+  if (FileSystem::KindOf(loaded.read_error) == ErrorKind::kPermission) return "You may not read ZENTREL.CFG.";
+  return "ZENTREL.CFG cannot be read " + ErrorNumber(loaded.read_error) + ".";
+}
+
+// A line of a box: a space on either side keeps the text off the frame.
+std::string Line(const std::string& text) { return " " + text + " "; }
+
+}  // namespace
+
+std::vector<std::string> LoadWarningLines(const LoadedFile& loaded) {
+  std::vector<std::string> lines;
+  const bool not_a_file = loaded.facts.kind == Kind::kDirectory || loaded.facts.kind == Kind::kOther;
+  if (loaded.result == LoadResult::kCannotRead) {
+    lines.push_back(Line(ReadRefusal(loaded)));
+    lines.push_back(Line("Setup starts from the defaults."));
+  }
+  if (loaded.facts.write_error != 0) {
+    if (!not_a_file) lines.push_back(Line(WriteRefusal(loaded.facts)));
+    lines.push_back(Line("Changes cannot be saved."));
+  }
+  if (lines.empty()) return lines;
+  lines.insert(lines.begin(), "");
+  lines.push_back("");
+  return lines;
+}
+
+void ShowLoadWarning(const LoadedFile& loaded) {
+  const std::vector<std::string> lines = LoadWarningLines(loaded);
+  if (lines.empty()) return;
+  MessageBox box(1, kTitle);
+  for (const std::string& line : lines) box.AddLine(line);
+  box.Show();
+}
+
+bool AskToGoOnReadOnly() {
+  PromptBox prompt(1, kTitle);
+  prompt.AddLine("");
+  prompt.AddLine(Line("ZENTREL.CFG is being edited elsewhere."));
+  prompt.AddLine(Line("You can look at it here, without saving."));
+  prompt.AddLine("");
+  prompt.SetButton(1, " ~R~ead only ", 'R', 3);
+  prompt.SetButton(2, " ~Q~uit ", 'Q', 4);
+  return prompt.Run() == 3;
+}
+
+void ShowStillEditedElsewhere() {
+  MessageBox box(1, kTitle);
+  box.AddLine("");
+  box.AddLine(Line("ZENTREL.CFG is still being edited elsewhere."));
+  box.AddLine(Line("Changes cannot be saved now."));
+  box.AddLine("");
+  box.Show();
+}
+
+bool AskToSaveOverChanges() {
+  PromptBox prompt(1, kTitle);
+  prompt.AddLine("");
+  prompt.AddLine(Line("ZENTREL.CFG was changed on disk after Setup loaded it."));
+  prompt.AddLine(Line("Saving now overwrites those changes."));
+  prompt.AddLine("");
+  prompt.SetButton(1, " ~O~verwrite ", 'O', 3);
+  prompt.SetButton(2, " ~E~xit without Save ", 'E', 4);
+  return prompt.Run() == 3;
+}
+
+}  // namespace zentrel

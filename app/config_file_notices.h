@@ -1,0 +1,25 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "app/config_record.h"
+
+namespace zentrel {
+
+// What the program tells the sysop about ZENTREL.CFG itself, in boxes titled " Warning! ":
+// at the start, when the file cannot be read or a save is bound to fail; when another copy
+// of the program is editing it; at the save, when the file changed on disk meanwhile.
+
+// The lines of the start-up warning for what loading found (none: nothing to say).
+std::vector<std::string> LoadWarningLines(const LoadedFile& loaded);
+// Shows the start-up warning, if there is one, and waits for the sysop to read it.
+void ShowLoadWarning(const LoadedFile& loaded);
+
+// ZENTREL.CFG is being edited elsewhere: answers true to go on read-only, false to quit.
+bool AskToGoOnReadOnly();
+// The save of a read-only run, while the other copy still holds the file.
+void ShowStillEditedElsewhere();
+// ZENTREL.CFG changed on disk since it was loaded: answers true to save over it.
+bool AskToSaveOverChanges();
+
+}  // namespace zentrel

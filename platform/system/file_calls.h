@@ -1,0 +1,33 @@
+#pragma once
+#include <sys/types.h>
+
+#include <cstddef>
+
+namespace zentrel {
+
+// The system calls that change files during a save, behind one interface so that a test
+// can make any one of them fail on real files. Each does what the call of its name does:
+// failures answer -1 and leave the reason in errno.
+class FileCalls {
+ public:
+  virtual ~FileCalls() = default;
+
+  virtual int Open(const char* path, int flags, mode_t mode);
+  // pwrite(2) at offset, or write(2) at the file position when offset is -1.
+  virtual ssize_t Write(int fd, const void* data, std::size_t size, off_t offset);
+  virtual ssize_t Read(int fd, void* data, std::size_t size, off_t offset);  // pread(2)
+  virtual int Sync(int fd);                                 // fsync(2)
+  virtual int Truncate(int fd, off_t size);                 // ftruncate(2)
+  virtual int ChangeOwner(int fd, uid_t uid, gid_t gid);    // fchown(2)
+  virtual int ChangeMode(int fd, mode_t mode);              // fchmod(2)
+  // Gives a file made without a name (O_TMPFILE) the name path; path must not exist.
+  virtual int Link(int fd, const char* path);
+  virtual int Rename(const char* from, const char* to);
+  virtual int Unlink(const char* path);
+  virtual int Close(int fd);
+};
+
+// The calls of the running process.
+FileCalls& RealFileCalls();
+
+}  // namespace zentrel
