@@ -8,12 +8,13 @@ HotKeyItem::HotKeyItem() = default;
 
 bool HotKeyItem::MatchesKey(KeyCode key) {
   if (key == escape_key_) EscapeRequested() = true;
-  return key == finish_key_ || key == next_key_ || key == previous_key_ || key == escape_key_;
+  return key == finish_key_ || key == next_key_ || key == previous_key_ || key == escape_key_ ||
+         (key == second_finish_key_ && key != 0);
 }
 
 FormResult HotKeyItem::Enter(KeyCode key, int, int) {
   if (Chars().IsLower(key)) key = Chars().ToUpper(static_cast<uint8_t>(key));
-  if (key == finish_key_) return kFormFinish;
+  if (key == finish_key_ || (key == second_finish_key_ && key != 0)) return kFormFinish;
   if (key == next_key_) return kFormNext;
   if (key == previous_key_) return kFormPrevious;
   if (key == escape_key_) return kFormEscape;
@@ -24,6 +25,7 @@ void HotKeyItem::SetKeys(KeyCode next, KeyCode previous, KeyCode finish, KeyCode
   next_key_ = next;
   previous_key_ = previous;
   finish_key_ = finish;
+  second_finish_key_ = 0;
   escape_key_ = escape;
 }
 

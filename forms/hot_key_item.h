@@ -6,9 +6,13 @@ namespace zentrel {
 // The invisible item that turns a dialog's navigation keys into form actions: finish (3),
 // next (1), previous (2) and escape (4). Added first to a form, it sees every key before
 // the current item does. It is never current and draws nothing.
+//
+// Beside F10, its default finish key, Ctrl-S finishes too: GNOME Terminal and other VTE
+// terminals keep F10 for their menu, and no terminal takes Ctrl-S (with the tty's flow
+// control off it reaches the program, in tmux and GNU screen as well).
 class HotKeyItem : public FormItem {
  public:
-  // F10 finish, Tab next, Shift-Tab previous, Esc escape.
+  // F10 (and Ctrl-S) finish, Tab next, Shift-Tab previous, Esc escape.
   HotKeyItem();
 
   // 5: one of the four keys; the escape key also sets EscapeRequested.
@@ -20,14 +24,17 @@ class HotKeyItem : public FormItem {
   ~HotKeyItem() override = default;
 
   // The dialogs of the time slots, directories and errorlevels use (Down, Up, Enter, Esc).
+  // Keys set here have no second finish key.
   void SetKeys(KeyCode next, KeyCode previous, KeyCode finish, KeyCode escape);
   KeyCode FinishKey() const { return finish_key_; }
+  KeyCode SecondFinishKey() const { return second_finish_key_; }  // 0: none
   KeyCode NextKey() const { return next_key_; }
   KeyCode PreviousKey() const { return previous_key_; }
   KeyCode EscapeKey() const { return escape_key_; }
 
  private:
   KeyCode finish_key_ = kKeyF10;
+  KeyCode second_finish_key_ = kKeyCtrlS;
   KeyCode next_key_ = kKeyTab;
   KeyCode previous_key_ = kKeyShiftTab;
   KeyCode escape_key_ = kKeyEsc;

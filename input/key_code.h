@@ -18,6 +18,7 @@ inline constexpr KeyCode kKeyBackspace = 8;
 inline constexpr KeyCode kKeyTab = 9;
 inline constexpr KeyCode kKeyEnter = 13;
 inline constexpr KeyCode kKeyEsc = 27;
+inline constexpr KeyCode kKeyCtrlS = 19;
 inline constexpr KeyCode kKeySpace = 32;
 
 inline constexpr KeyCode kKeyExtended = 256;  // added to the scan code of a 0 byte

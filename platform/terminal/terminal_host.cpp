@@ -72,10 +72,13 @@ std::vector<TerminalMode> TerminalHost::ModesFor(const TerminalCaps& caps) {
   // Keypad transmit: the cursor and function keys send the strings the entry lists for
   // them, the ones the decoder has learnt. The keypad's own application mode (ESC =) is
   // left out: numeric, the keypad sends digits with NumLock on and cursor keys with NumLock
-  // off in every terminal (in application mode rxvt sends ESC O w for its Home, PuTTY the
-  // same for its 7). Only an entry whose F keys are keypad keys (vt100) keeps it.
+  // off in every terminal (in application mode PuTTY sends ESC O w for its 7, and xterm's
+  // entry names that Home). It stays where the entry's F keys are keypad keys (vt100), and
+  // in rxvt, which sends digits with NumLock on there too and its cursor keys as ESC O w
+  // to ESC O y (the decoder reads them so), the centre key included.
   std::string smkx = caps.smkx, rmkx = caps.rmkx;
-  if (!FunctionKeysOnTheKeypad(caps)) {
+  const bool rxvt = caps.family.Rxvt() && caps.family.multiplexer == TerminalFamily::Multiplexer::kNone;
+  if (!FunctionKeysOnTheKeypad(caps) && !rxvt) {
     smkx = Without(smkx, "\x1b=");
     rmkx = Without(rmkx, "\x1b>");
   }

@@ -129,6 +129,30 @@ TEST_F(BbsSetupDialogTest, F10SavesFromEveryItemAndEnterDoesNot) {
   EXPECT_EQ(SavedWord(kLevel), 77);
 }
 
+// Where the terminal keeps F10 for itself (GNOME Terminal's menu), Ctrl-S saves instead,
+// from every item; the help line still names F10.
+TEST_F(BbsSetupDialogTest, CtrlSSavesLikeF10FromEveryItem) {
+  Open('B');
+  m.Key(kKeySpace);  // voice phone on, from the list
+  m.Key(kKeyCtrlS);
+  Open('B');
+  m.Key(kKeyTab);
+  m.Type("4");  // the port
+  const uint64_t typed = Mark();
+  m.Key(kKeyCtrlS);
+  Open('B');
+  m.Key(kKeyShiftTab);  // the local errorlevel
+  m.Type("12");
+  m.Key(kKeyCtrlS);
+  QuitAndSave();
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(TextOf(Before(typed), 10, 25, 63),
+            "SPACE to toggle, TAB to switch fields, F10 to Save, ESC to quit");
+  EXPECT_EQ(SavedByte(kVoice), 1);
+  EXPECT_EQ(SavedByte(kPort), 4);
+  EXPECT_EQ(SavedWord(kLevel), 12);
+}
+
 TEST_F(BbsSetupDialogTest, ASignedNumberIsTakenButStoredAsZero) {
   std::vector<uint8_t> file = DefaultFileBytes();
   file[kPort] = 3;

@@ -78,7 +78,8 @@ class FrameProbeTest(unittest.TestCase):
 
     def test_frame_comes_back_with_its_colours_and_the_shell_gets_its_terminal(self):
         self.assertEqual(self.pane.info("alternate_on"), "1")
-        self.assertEqual(self.pane.info("keypad_flag"), "1")
+        self.assertEqual(self.pane.info("keypad_cursor_flag"), "1", "the cursor keys' mode")
+        self.assertEqual(self.pane.info("keypad_flag"), "0", "the keypad stays numeric")
         self.assertEqual(self.pane.info("mouse_button_flag"), "1")
         self.assertEqual(self.pane.info("mouse_all_flag"), "0", "no all-motion reports")
         cells = self.pane.cells()

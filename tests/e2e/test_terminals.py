@@ -167,9 +167,15 @@ class TerminalMatrixTest(unittest.TestCase):
         self.assertEqual(os.listdir(directory.name), [], where + "nothing saved")
 
         output = p.raw()
+        # Keypad transmit mode, so the cursor keys send their k* strings; the keypad's own
+        # application mode (ESC =) only where its keys are read so (vt100's F keys, rxvt).
         keypad = capability(term, "smkx")
-        if keypad:
-            self.assertIn(keypad, output, where + "keypad transmit mode, so keys send k* strings")
+        application = term in ("vt100", "rxvt-unicode-256color")
+        cursor_keys = keypad if application else keypad.replace(b"\x1b=", b"")
+        if cursor_keys:
+            self.assertIn(cursor_keys, output, where + "keypad transmit mode, so keys send k* strings")
+        if not application:
+            self.assertNotIn(b"\x1b=", output, where + "the keypad stays numeric")
         self.assertEqual(p.settings_now(), p.settings_before, where)
         self.assertEqual(ph.modes_left_on(output), set(), where)
         attrs = p.screen.cursor.attrs

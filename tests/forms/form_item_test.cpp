@@ -211,7 +211,8 @@ TEST_F(FormBaseTest, HotKeyItemDefaultKeys) {
     bool matches;
     FormResult result;
   } cases[] = {{kKeyF10, true, 3},  {kKeyTab, true, 1},    {kKeyShiftTab, true, 2},
-               {kKeyEsc, true, 4},  {kKeyEnter, false, 0}, {kKeyDown, false, 0}};
+               {kKeyEsc, true, 4},  {kKeyEnter, false, 0}, {kKeyDown, false, 0},
+               {kKeyCtrlS, true, 3}, {'s', false, 0}, {'S', false, 0}, {0, false, 0}};
   for (const Case& c : cases) {
     EscapeRequested() = false;
     EXPECT_EQ(keys.MatchesKey(c.key), c.matches) << c.key;
@@ -228,7 +229,8 @@ TEST_F(FormBaseTest, HotKeyItemWithDialogKeys) {
     bool matches;
     FormResult result;
   } cases[] = {{kKeyEnter, true, 3}, {kKeyDown, true, 1}, {kKeyUp, true, 2},
-               {kKeyEsc, true, 4},   {kKeyF10, false, 0}, {kKeyTab, false, 0}};
+               {kKeyEsc, true, 4},   {kKeyF10, false, 0}, {kKeyTab, false, 0},
+               {kKeyCtrlS, false, 0}, {0, false, 0}};
   for (const Case& c : cases) {
     EXPECT_EQ(keys.MatchesKey(c.key), c.matches) << c.key;
     EXPECT_EQ(keys.Enter(c.key, 0, 0), c.result) << c.key;

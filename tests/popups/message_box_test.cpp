@@ -150,6 +150,7 @@ TEST_F(PromptBoxTest, ResultsOfKeysAndClicks) {
       {"hot key of the second, upper case", {'E'}, 4},
       {"hot key of the first from the second", {kKeyTab, 's'}, 3},
       {"F10", {kKeyTab, kKeyF10}, 3},
+      {"Ctrl-S, the second save key", {kKeyTab, kKeyCtrlS}, 3},
       {"Esc", {kKeyEsc}, 4},
   };
   for (const Case& c : cases) {
@@ -169,7 +170,7 @@ TEST_F(PromptBoxTest, ClicksChooseAButtonOrCloseTheBox) {
 }
 
 TEST_F(PromptBoxTest, EscAndF10KeepTheirMeaningWhateverTheButtonsAnswer) {
-  for (KeyCode key : {kKeyEsc, kKeyF10}) {
+  for (KeyCode key : {kKeyEsc, kKeyF10, kKeyCtrlS}) {
     PromptBox prompt(1, "Q");
     prompt.SetButton(1, " ~A~ ", 'A', 11);
     prompt.SetButton(2, " ~B~ ", 'B', 12);

@@ -348,13 +348,13 @@ TEST_P(EntryKeys, CtrlF5StaysTheWindowMoveKey) {
 }
 
 // The keypad stays numeric, so that the terminal itself sends digits with NumLock on and
-// cursor keys with NumLock off; only vt100, whose F5 to F10 are keypad keys, gets the
-// keypad's application mode.
-TEST(Keypad, TheModesLeaveItNumericExceptWhereItsKeysAreTheFunctionKeys) {
+// cursor keys with NumLock off; only vt100, whose F5 to F10 are keypad keys, and rxvt, which
+// sends digits with NumLock on in application mode too, get the keypad's application mode.
+TEST(Keypad, TheModesLeaveItNumericExceptWhereItsKeysAreReadRight) {
   const struct {
     const char* term;
     bool application;
-  } cases[] = {{"xterm-256color", false}, {"rxvt-unicode-256color", false},
+  } cases[] = {{"xterm-256color", false}, {"rxvt-unicode-256color", true},
                {"screen-256color", false}, {"tmux-256color", false}, {"vt100", true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.term);

@@ -1,0 +1,169 @@
+"""Real X terminals for the end-to-end tests: a private Xvfb display, xterm and rxvt-unicode
+windows on it running a command, and keys typed into them as X key events with xdotool,
+as a user at the keyboard would type them.
+
+Xvfb picks its own display number (-displayfd), so runs side by side never collide. Needs
+Xvfb, xterm, urxvt and xdotool (Debian: xvfb, xterm, rxvt-unicode, xdotool); missing()
+names the packages of those that are not installed.
+
+    with x_harness.Display() as display:
+        with x_harness.Terminal(display, "xterm", "my-program", term="xterm-256color") as t:
+            t.keys("F10", "shift+Tab", "ctrl+F5")
+            t.keycodes(79)              # the keypad's 7 / Home, by its X key code
+            t.numlock(True)
+"""
+
+import os
+import select
+import shlex
+import shutil
+import subprocess
+import tempfile
+import time
+
+# The programs the harness runs, with the Debian packages they come in.
+PROGRAMS = {"Xvfb": "xvfb", "xterm": "xterm", "urxvt": "rxvt-unicode", "xdotool": "xdotool"}
+
+# X key codes of the keypad (the usual PC keyboard map of Xvfb): with NumLock off the
+# cursor keys, with NumLock on the digits.
+KEYPAD = {
+    "7": 79, "8": 80, "9": 81, "-": 82, "4": 83, "5": 84, "6": 85, "+": 86,
+    "1": 87, "2": 88, "3": 89, "0": 90, ".": 91, "Enter": 104, "/": 106, "*": 63,
+}
+NUM_LOCK = 77
+
+
+class XError(Exception):
+    pass
+
+
+def missing():
+    """The Debian packages of the programs that are not installed."""
+    return [package for program, package in PROGRAMS.items() if shutil.which(program) is None]
+
+
+class Display:
+    """An Xvfb server of its own, stopped on close()."""
+
+    def __init__(self, width=1280, height=1024, timeout=10.0):
+        read_end, write_end = os.pipe()
+        self.process = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % (width, height),
+             "-nolisten", "tcp"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        number = b""
+        deadline = time.monotonic() + timeout
+        try:
+            while not number.endswith(b"\n"):
+                left = deadline - time.monotonic()
+                if left <= 0 or not select.select([read_end], [], [], left)[0]:
+                    raise XError("Xvfb did not say which display it took")
+                chunk = os.read(read_end, 16)
+                if not chunk:
+                    raise XError("Xvfb ended before it took a display")
+                number += chunk
+        except Exception:
+            self.close()
+            raise
+        finally:
+            os.close(read_end)
+        self.name = ":" + number.decode().strip()
+        self.env = dict(os.environ, DISPLAY=self.name)
+        self.env.pop("XAUTHORITY", None)
+        self.numlock_on = False  # Xvfb starts with NumLock off
+
+    def run(self, *args, check=True):
+        result = subprocess.run(list(args), env=self.env, stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE, text=True)
+        if check and result.returncode != 0:
+            raise XError("%s: %s" % (" ".join(args), result.stderr.strip()))
+        return result.stdout
+
+    def close(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+
+class Terminal:
+    """A terminal window (kind "xterm" or "urxvt") of columns x rows on the display, running
+    `command` with the environment `env` added, in `cwd`; it has the keyboard focus."""
+
+    def __init__(self, display, kind, command, term=None, env=None, cwd=None, columns=80,
+                 rows=25, timeout=10.0):
+        self.display = display
+        exports = " ".join("%s=%s" % (k, shlex.quote(v)) for k, v in (env or {}).items())
+        shell = "cd %s && exec env %s %s" % (shlex.quote(cwd or os.getcwd()), exports, command)
+        args = {"xterm": ["xterm"], "urxvt": ["urxvt"]}[kind]
+        args += ["-geometry", "%dx%d" % (columns, rows)]
+        if term:
+            args += ["-tn", term]
+        args += ["-e", "sh", "-c", shell]
+        self.errors = tempfile.TemporaryFile()
+        self.process = subprocess.Popen(args, env=display.env, stdout=subprocess.DEVNULL,
+                                        stderr=self.errors)
+        self.window = None
+        deadline = time.monotonic() + timeout
+        while self.window is None:
+            found = display.run("xdotool", "search", "--onlyvisible", "--pid",
+                                str(self.process.pid), check=False).split()
+            if found:
+                self.window = found[0]
+            elif self.process.poll() is not None or time.monotonic() > deadline:
+                status = self.process.poll()
+                self.close()
+                self.errors.seek(0)
+                raise XError("no window of %s appeared (%s); it said: %s" % (
+                    kind, "still running" if status is None else "exit status %d" % status,
+                    self.errors.read().decode(errors="replace").strip()))
+            else:
+                time.sleep(0.05)
+        display.run("xdotool", "windowfocus", "--sync", self.window)
+
+    def keys(self, *names, delay_ms=12):
+        """Keys by X key name, with modifiers as xdotool writes them: F10, shift+Tab,
+        ctrl+F5, alt+d, Escape, Home, KP_Enter."""
+        self.display.run("xdotool", "key", "--delay", str(delay_ms), *names)
+
+    def keycodes(self, *codes, delay_ms=12):
+        """Keys by X key code, read with the modifiers and NumLock as they are."""
+        self.display.run("xdotool", "key", "--delay", str(delay_ms), *[str(c) for c in codes])
+
+    def numlock(self, on):
+        """Turns NumLock on or off, as the NumLock key does."""
+        if self.display.numlock_on != on:
+            self.keycodes(NUM_LOCK)
+            self.display.numlock_on = on
+
+    def text(self, text):
+        self.display.run("xdotool", "type", "--delay", "30", text)
+
+    def alive(self):
+        return self.process.poll() is None
+
+    def close(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+        self.errors.close()
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
