@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "app/field_rules.h"
 #include "forms/check_box_list.h"
 #include "forms/form.h"
 #include "forms/hot_key_item.h"
@@ -25,12 +26,6 @@ void DrawPanel() {
   Screen().WriteAt(33, 7, kPanelAttr, " BBS Setup ");
 }
 
-// A box's state for its flag: a flag byte other than 0 and 1 that the box still shows as
-// it was loaded goes back as it came.
-uint8_t FlagOf(uint8_t checked, uint8_t loaded) {
-  return checked == (loaded != 0 ? 1 : 0) ? loaded : checked;
-}
-
 }  // namespace
 
 void BbsSetupDialog(ConfigRecord& record) {
@@ -45,13 +40,13 @@ void BbsSetupDialog(ConfigRecord& record) {
   switches.AddBox("Log activity in FrontDoor(tm) format", 0, record.FrontDoorLog() != 0);
 
   // No range: whatever the fields take is stored, cut to the width of the record's field.
-  IntegerField port(kFieldColumn, 13, 2);
+  IntegerField port(kFieldColumn, 13, kFossilPortDigits);
   port.SetLabel("FOSSIL Port");
   port.SetIntValue(record.FossilPort());
-  IntegerField timeout(kFieldColumn, 14, 2);
+  IntegerField timeout(kFieldColumn, 14, kTimeoutDigits);
   timeout.SetLabel("Timeout in minutes");
   timeout.SetIntValue(record.Timeout());
-  IntegerField local_level(kFieldColumn, 15, 3);
+  IntegerField local_level(kFieldColumn, 15, kLocalErrorlevelDigits);
   local_level.SetLabel("Local logon Errorlevel");
   local_level.SetIntValue(record.LocalErrorlevel());
 

@@ -8,22 +8,10 @@
 namespace zentrel {
 namespace {
 
-constexpr std::size_t kTimeCapacity = 5;
-constexpr std::size_t kStartTimes = 0;  // four fields of 6 bytes
-constexpr std::size_t kEndTimes = 24;   // four fields of 6 bytes
-constexpr std::size_t kTimeField = kTimeCapacity + 1;
-constexpr std::size_t kSysopName = 48, kSysopCapacity = 35;
-constexpr std::size_t kBbsName = 84, kBbsCapacity = 30;
-constexpr std::size_t kReserved = 119, kReservedCapacity = 10;
-constexpr std::size_t kGroups = 130;
-constexpr std::size_t kUserFiles = 138, kLogFile = 179, kTextFiles = 220, kPathCapacity = 40;
-constexpr std::size_t kMailer = 261, kMailerCapacity = 12;
-constexpr std::size_t kErrorlevelWords = 274;
-
 bool ValidSlot(int slot) { return slot >= 1 && slot <= ConfigRecord::kSlots; }
 
 std::size_t TimeOffset(std::size_t base, int slot) {
-  return base + static_cast<std::size_t>(slot - 1) * kTimeField;
+  return base + static_cast<std::size_t>(slot - 1) * ConfigRecord::kTimeField;
 }
 
 }  // namespace

@@ -22,6 +22,25 @@ class ConfigRecord {
   static constexpr int kErrorlevels = 8;  // 0: 38400, 19200, 14400, 9600, 4800, 2400, 1200, 7: 300 bps
   using Bytes = std::array<uint8_t, kSize>;
 
+  // Where the fields lie: offsets from the start of the record, and the capacities of its
+  // short strings (a length byte, then the characters).
+  static constexpr std::size_t kTimeCapacity = 5;
+  static constexpr std::size_t kStartTimes = 0;  // four fields of 6 bytes, slots 1 to 4
+  static constexpr std::size_t kEndTimes = 24;   // four fields of 6 bytes
+  static constexpr std::size_t kTimeField = kTimeCapacity + 1;
+  static constexpr std::size_t kSysopName = 48, kSysopCapacity = 35;
+  static constexpr std::size_t kBbsName = 84, kBbsCapacity = 30;
+  static constexpr std::size_t kVoicePhoneFlag = 115, kBirthDateFlag = 116;
+  static constexpr std::size_t kFrontDoorFlag = 117, kLogoFlag = 118;
+  static constexpr std::size_t kReserved = 119, kReservedCapacity = 10;
+  static constexpr std::size_t kGroups = 130;  // four bytes, slots 1 to 4
+  static constexpr std::size_t kFossilPort = 134, kTimeout = 135;
+  static constexpr std::size_t kLocalErrorlevel = 136;  // word
+  static constexpr std::size_t kUserFiles = 138, kLogFile = 179, kTextFiles = 220;
+  static constexpr std::size_t kPathCapacity = 40;
+  static constexpr std::size_t kMailer = 261, kMailerCapacity = 12;
+  static constexpr std::size_t kErrorlevelWords = 274;  // eight words, 38400 to 300 bps
+
   // A new record of defaults; every byte that no default names is zero.
   ConfigRecord();
 
@@ -45,21 +64,21 @@ class ConfigRecord {
   void SetReserved(const std::string& text);
 
   // Flags, 0 off and 1 on, but whatever byte the file held is kept.
-  uint8_t AskVoicePhone() const { return bytes_[115]; }
-  void SetAskVoicePhone(uint8_t on) { bytes_[115] = on; }
-  uint8_t AskBirthDate() const { return bytes_[116]; }
-  void SetAskBirthDate(uint8_t on) { bytes_[116] = on; }
-  uint8_t FrontDoorLog() const { return bytes_[117]; }
-  void SetFrontDoorLog(uint8_t on) { bytes_[117] = on; }
-  uint8_t ShowLogo() const { return bytes_[118]; }
-  void SetShowLogo(uint8_t on) { bytes_[118] = on; }
+  uint8_t AskVoicePhone() const { return bytes_[kVoicePhoneFlag]; }
+  void SetAskVoicePhone(uint8_t on) { bytes_[kVoicePhoneFlag] = on; }
+  uint8_t AskBirthDate() const { return bytes_[kBirthDateFlag]; }
+  void SetAskBirthDate(uint8_t on) { bytes_[kBirthDateFlag] = on; }
+  uint8_t FrontDoorLog() const { return bytes_[kFrontDoorFlag]; }
+  void SetFrontDoorLog(uint8_t on) { bytes_[kFrontDoorFlag] = on; }
+  uint8_t ShowLogo() const { return bytes_[kLogoFlag]; }
+  void SetShowLogo(uint8_t on) { bytes_[kLogoFlag] = on; }
 
-  uint8_t FossilPort() const { return bytes_[134]; }
-  void SetFossilPort(uint8_t port) { bytes_[134] = port; }
-  uint8_t Timeout() const { return bytes_[135]; }  // inactivity time-out in minutes
-  void SetTimeout(uint8_t minutes) { bytes_[135] = minutes; }
-  uint16_t LocalErrorlevel() const { return Word(136); }
-  void SetLocalErrorlevel(uint16_t level) { SetWord(136, level); }
+  uint8_t FossilPort() const { return bytes_[kFossilPort]; }
+  void SetFossilPort(uint8_t port) { bytes_[kFossilPort] = port; }
+  uint8_t Timeout() const { return bytes_[kTimeout]; }  // inactivity time-out in minutes
+  void SetTimeout(uint8_t minutes) { bytes_[kTimeout] = minutes; }
+  uint16_t LocalErrorlevel() const { return Word(kLocalErrorlevel); }
+  void SetLocalErrorlevel(uint16_t level) { SetWord(kLocalErrorlevel, level); }
 
   // Paths; a value longer than the field is cut to its capacity (the mailer path to 12).
   std::string UserFilesPath() const;  // the RA user files USERS.BBS and USERSXI.BBS
@@ -81,12 +100,15 @@ class ConfigRecord {
   // colon behind it ("" becomes ":", "1" becomes "1:").
   void InsertTimeColons();
 
- private:
+  // Any field by its place: a short string reads as its first capacity characters at most
+  // and takes a value cut to its capacity (the bytes behind the new length stay); a word
+  // is two bytes, the low one first.
   std::string ShortString(std::size_t offset, std::size_t capacity) const;
   void SetShortString(std::size_t offset, std::size_t capacity, const std::string& value);
   uint16_t Word(std::size_t offset) const;
   void SetWord(std::size_t offset, uint16_t value);
 
+ private:
   Bytes bytes_{};
 };
 

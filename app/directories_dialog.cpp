@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/field_rules.h"
 #include "forms/form.h"
 #include "forms/hot_key_item.h"
 #include "forms/string_field.h"
@@ -22,7 +23,6 @@ constexpr int kFieldWidth = 40;
 constexpr int kHelpColumn = 25;
 constexpr int kHelpRow = 25;
 
-constexpr uint8_t kUpperCase = 1;
 // The first key typed replaces the old path; no move-on when the field is full.
 constexpr uint8_t kPathOptions = 8;
 
@@ -39,7 +39,7 @@ void SetUpPath(StringField& field, const std::string& label, const std::string& 
                const std::string& help) {
   field.SetLabel(label);
   field.SetValue(path);
-  field.SetCase(kUpperCase);
+  field.SetCase(kPathCase);
   field.SetCaseWhileEditing(1);
   field.SetOptions(kPathOptions);
   field.SetHelp(kHelpColumn, kHelpRow, help);
@@ -58,7 +58,7 @@ void DirectoriesDialog(ConfigRecord& record) {
   StringField log_file(kFieldColumn, 14, kFieldWidth);
   SetUpPath(log_file, "RA logfile path/filename", record.LogFile(),
             "RA Logfile name [Path optional]");
-  // The field takes 40 characters; the record keeps the first 12.
+  // The field takes 40 characters; the record keeps the first 12 (kMailerCapacity).
   StringField mailer(kFieldColumn, 16, kFieldWidth);
   SetUpPath(mailer, "Full Path/Name of mailer", record.MailerPath(),
             "Mailer EXE name, eg C:\\BT\\BT.EXE");

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "app/field_rules.h"
 #include "forms/form.h"
 #include "forms/hot_key_item.h"
 #include "forms/integer_field.h"
@@ -56,7 +57,7 @@ void ErrorlevelsDialog(ConfigRecord& record) {
     auto& field = levels[static_cast<std::size_t>(i)];
     field = std::make_unique<IntegerField>(kFieldColumn, RowOfLevel(i), kFieldWidth);
     field->SetIntValue(record.Errorlevel(i));
-    field->SetRange(0, 255);
+    field->SetRange(0, kLevelMaximum);
     field->SetFillChar(' ');
     field->SetOptions(kLevelOptions);
   }

@@ -1,28 +1,36 @@
-// zentrel-setup: edits ZENTREL.CFG in the current directory. No arguments.
+// zentrel-setup: edits ZENTREL.CFG in the current directory (or the one -C names): full
+// screen without a command, or show, get, set and check without a terminal.
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "app/commands/command_line.h"
+#include "app/commands/locale_text.h"
+#include "app/commands/settings_commands.h"
 #include "app/config_record.h"
 #include "app/setup_program.h"
 #include "app/startup.h"
 #include "platform/machine/platform.h"
+#include "platform/machine/run_time_error.h"
+#include "platform/system/error_text.h"
 #include "platform/system/posix_file_system.h"
+#include "platform/system/process_environment.h"
+#include "platform/terminal/stream_host.h"
 #include "platform/terminal/terminal_host.h"
 
-int main(int argc, char** argv) {
-  using namespace zentrel;
-  if (argc > 1) {
-    std::fprintf(stderr, "%s takes no arguments; it edits ZENTREL.CFG in the current directory.\n",
-                 argv[0]);
-    return 2;
-  }
+namespace {
+
+using namespace zentrel;
+
+[[noreturn]] void RunInteractive() {
   std::string error;
   int status = 0;
   std::unique_ptr<TerminalHost> host = TerminalHost::Open(error, status);
   if (!host) {
     std::fprintf(stderr, "%s\n", error.c_str());
-    return status;
+    std::exit(status);
   }
   static PosixFileSystem files;
   static Platform platform(*host, files);
@@ -30,4 +38,42 @@ int main(int argc, char** argv) {
   StartToolkit();
   static ConfigRecord record;
   RunSetupProgram(record);
+}
+
+// Help, version, usage errors and the settings commands: plain standard output and error,
+// no terminal and no toolkit.
+[[noreturn]] void RunWithoutTerminal(const CommandLine& line, const std::string& program) {
+  CommandContext context;
+  context.program = program;
+  context.utf8 = LocaleIsUtf8();
+  static StreamHost host(context.utf8);
+  static PosixFileSystem files;
+  static Platform platform(host, files);
+  InstallPlatform(&platform);
+  const CommandOutput output = RunCommand(line, context);
+  if (const int error = host.WriteOutput(output.out)) RunTimeError(error, "writing to standard output");
+  host.WriteError(output.err);
+  Sys().Exit(output.status);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Without arguments: the full-screen program, as it always was; none of the command
+  // line's code runs.
+  if (argc <= 1) RunInteractive();
+  const std::string program = ProgramName(argv[0]);
+  const CommandLine line = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  if (line.action != CommandLine::Action::kHelp && line.action != CommandLine::Action::kVersion &&
+      line.action != CommandLine::Action::kUsageError) {
+    for (const std::string& directory : line.directories) {
+      if (const int error = ChangeDirectory(directory)) {
+        std::fprintf(stderr, "%s: cannot change to directory '%s': %s\n", program.c_str(),
+                     Printable(directory).c_str(), ErrorText(error).c_str());
+        return 2;
+      }
+    }
+  }
+  if (line.action == CommandLine::Action::kInteractive) RunInteractive();
+  RunWithoutTerminal(line, program);
 }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "app/field_rules.h"
 #include "forms/form.h"
 #include "forms/hot_key_item.h"
 #include "forms/integer_field.h"
@@ -48,7 +49,7 @@ void DrawPanel() {
 
 std::unique_ptr<PictureField> TimeField(int column, int row, const std::string& hhmm,
                                         uint8_t options) {
-  auto field = std::make_unique<PictureField>(column, row, "##:##");
+  auto field = std::make_unique<PictureField>(column, row, kTimePicture);
   field->SetValue(hhmm);
   field->SetOptions(options);
   return field;
@@ -72,7 +73,7 @@ void TimeSlotsDialog(ConfigRecord& record) {
     groups[i] = std::make_unique<IntegerField>(kGroupColumn, row, kGroupWidth);
     groups[i]->SetIntValue(record.Group(slot));
     groups[i]->SetOptions(kGroupOptions);
-    groups[i]->SetRange(0, 255);
+    groups[i]->SetRange(0, kLevelMaximum);
   }
 
   HotKeyItem keys;

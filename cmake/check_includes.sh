@@ -15,6 +15,7 @@ declare -A allowed=(
   [forms]="windows screen input text platform/machine"
   [popups]="forms windows screen input text platform/machine"
   [app]="popups forms windows screen input text platform/machine"
+  [app/commands]="app popups forms windows screen input text platform/machine"
 )
 status=0
 for folder in "${!allowed[@]}"; do

@@ -15,7 +15,7 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 repo="$(dirname "$here")"
 build="${FUZZ_BUILD_DIR:-$repo/build/fuzz}"
 seconds="${FUZZ_SECONDS:-20}"
-targets=(${FUZZ_TARGETS:-config_file_fuzzer input_decoder_fuzzer program_fuzzer})
+targets=(${FUZZ_TARGETS:-config_file_fuzzer input_decoder_fuzzer program_fuzzer settings_fuzzer})
 
 cxx="${FUZZ_CXX:-}"
 if [ -z "$cxx" ]; then

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/terminal/cp437.h"
+#include "platform/machine/cp437.h"
 
 namespace zentrel {
 

@@ -1,6 +1,6 @@
 #include "platform/terminal/terminal_glyphs.h"
 
-#include "platform/terminal/cp437.h"
+#include "platform/machine/cp437.h"
 
 namespace zentrel {
 

@@ -1,18 +1,17 @@
 #include "platform/terminal/terminal_host.h"
 
 #include <errno.h>
-#include <langinfo.h>
 #include <signal.h>
 
 #include <algorithm>
 #include <climits>
-#include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 
-#include "platform/terminal/cp437.h"
+#include "platform/machine/cp437.h"
 #include "platform/terminal/key_table.h"
+#include "platform/system/process_environment.h"
 
 namespace zentrel {
 
@@ -20,21 +19,6 @@ namespace {
 
 constexpr uint64_t kNoDeadline = std::numeric_limits<uint64_t>::max();
 constexpr std::size_t kReadSize = 4096;
-
-// The console text is code page 437; a UTF-8 terminal gets the glyphs in UTF-8.
-std::string ConsoleBytes(std::string_view text, bool utf8) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    const auto byte = static_cast<uint8_t>(c);
-    if (byte == '\r') continue;
-    if (utf8 && byte >= 0x80)
-      out += Cp437ToUtf8(byte);
-    else
-      out += c;
-  }
-  return out;
-}
 
 // F1 to F12, with or without Shift, Ctrl and Alt.
 bool FunctionKey(const KeyStroke& key) {
@@ -106,12 +90,10 @@ std::vector<TerminalMode> TerminalHost::ModesFor(const TerminalCaps& caps) {
 }
 
 std::unique_ptr<TerminalHost> TerminalHost::Open(std::string& error_message, int& exit_status) {
-  std::setlocale(LC_CTYPE, "");
   Options options;
   options.term = std::getenv("TERM");
   options.environment = TerminalEnvironment::OfProcess();
-  const char* codeset = nl_langinfo(CODESET);
-  options.utf8 = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
+  options.utf8 = LocaleIsUtf8();
   options.catch_signals = true;
   return Open(options, error_message, exit_status);
 }

@@ -12,7 +12,7 @@
 #include "app/config_record.h"
 #include "app/setup_program.h"
 #include "app/startup.h"
-#include "platform/terminal/cp437.h"
+#include "platform/machine/cp437.h"
 #include "support/scripted_machine.h"
 
 int main(int argc, char** argv) {

@@ -4,6 +4,7 @@ shell's again afterwards. Also measures how soon the first screen is up."""
 
 import os
 import re
+import subprocess
 import sys
 import time
 import unittest
@@ -56,14 +57,14 @@ class ProgramTest(unittest.TestCase):
         os.mkdir(self.work)
         self.pane = None
 
-    def start(self, cfg=None):
+    def start(self, cfg=None, args=""):
         """Runs the program in a shell, with the terminal settings noted before and after."""
         if cfg is not None:
             with open(os.path.join(self.work, "ZENTREL.CFG"), "wb") as f:
                 f.write(cfg)
         self.pane = h.shell_pane(cwd=self.work)
         self.addCleanup(self.pane.close)
-        self.pane.send_text(h.tty_checked_line(PROGRAM, self.root.name))
+        self.pane.send_text(h.tty_checked_line((PROGRAM + " " + args).strip(), self.root.name))
         self.pane.send_keys("Enter")
 
     def files(self):
@@ -126,6 +127,51 @@ class ProgramTest(unittest.TestCase):
         self.assertNotIn("Exit from Setup", screen)
         self.assertEqual(self.files(), ["ZENTREL.CFG"])
         self.assertEqual(self.cfg(), corrupt, "the file is untouched")
+
+    def test_the_directory_option_loads_and_saves_there(self):
+        """-C with a relative and --directory= with an absolute directory: the file there is
+        loaded (its sysop survives the save) and saved; the current directory stays empty."""
+        own = default_record()[:48] + short_string("Node Sysop", 35) + default_record()[84:]
+        for args, node in (("-C node1", "node1"), ("--directory=%s/node2", "node2")):
+            with self.subTest(args=args):
+                if self.pane:
+                    self.pane.close()
+                node_dir = os.path.join(self.work, node)
+                os.mkdir(node_dir)
+                with open(os.path.join(node_dir, "ZENTREL.CFG"), "wb") as f:
+                    f.write(own)
+                os.utime(os.path.join(node_dir, "ZENTREL.CFG"), (0, 0))
+                self.start(args=args.replace("%s", self.work))
+                self.through_credit_box_to_the_exit_prompt()
+                self.pane.send_keys("F10")
+                self.assert_ended(0)
+                path = os.path.join(node_dir, "ZENTREL.CFG")
+                with open(path, "rb") as f:
+                    self.assertEqual(f.read(), own)
+                self.assertNotEqual(os.stat(path).st_mtime, 0, "saved again")
+                self.assertNotIn("ZENTREL.CFG", self.files())
+
+    def test_set_leaves_a_file_the_program_is_editing_alone(self):
+        """While the full-screen program holds ZENTREL.CFG, set writes nothing; show reads."""
+        self.start(default_record())
+        self.pane.wait_for(CREDIT_TITLE)
+        self.pane.send_keys("Enter")
+        self.pane.wait_for(MENU_QUIT)
+        env = dict(os.environ, LC_ALL="C.UTF-8")
+        env.pop("TERM", None)
+        done = subprocess.run([PROGRAM, "set", "timeout=5"], cwd=self.work, env=env,
+                              stdin=subprocess.DEVNULL, capture_output=True, text=True)
+        self.assertEqual(done.returncode, 1)
+        self.assertEqual(done.stderr, "%s: set: ZENTREL.CFG is being edited elsewhere; nothing written\n"
+                         % os.path.basename(PROGRAM))
+        self.assertEqual(self.cfg(), default_record())
+        shown = subprocess.run([PROGRAM, "get", "timeout"], cwd=self.work, env=env,
+                               stdin=subprocess.DEVNULL, capture_output=True, text=True)
+        self.assertEqual((shown.returncode, shown.stdout), (0, "2\n"))
+        self.pane.send_keys("q")
+        self.pane.wait_for(EXIT_TITLE)
+        self.pane.send_keys("e")
+        self.assert_ended(0)
 
     def test_the_main_menu_waits_asleep(self):
         self.start()

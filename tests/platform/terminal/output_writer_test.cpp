@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/terminal/cp437.h"
+#include "platform/machine/cp437.h"
 #include "platform/terminal/terminal_caps.h"
 #include "support/vterm_screen.h"
 

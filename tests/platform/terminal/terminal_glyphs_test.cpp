@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/terminal/cp437.h"
+#include "platform/machine/cp437.h"
 #include "support/vterm_screen.h"
 
 namespace zentrel {

@@ -1,4 +1,4 @@
-#include "platform/terminal/cp437.h"
+#include "platform/machine/cp437.h"
 
 #include <algorithm>
 #include <array>
@@ -85,6 +85,46 @@ std::string Cp437ToUtf8(uint8_t code) {
     out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
   }
   return out;
+}
+
+std::string ConsoleBytes(std::string_view text, bool utf8) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    const auto byte = static_cast<uint8_t>(c);
+    if (byte == '\r') continue;
+    if (utf8 && byte >= 0x80)
+      out += Cp437ToUtf8(byte);
+    else
+      out += c;
+  }
+  return out;
+}
+
+bool NextUtf8Char(std::string_view text, std::size_t& pos, char32_t& ch) {
+  const auto lead = static_cast<uint8_t>(text[pos++]);
+  int more = 0;
+  char32_t least = 0;
+  if (lead < 0x80) {
+    ch = lead;
+    return true;
+  } else if (lead >= 0xC2 && lead <= 0xDF) {
+    more = 1, least = 0x80, ch = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    more = 2, least = 0x800, ch = lead & 0x0F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    more = 3, least = 0x10000, ch = lead & 0x07;
+  } else {
+    return false;
+  }
+  for (; more > 0; --more) {
+    if (pos >= text.size()) return false;
+    const auto next = static_cast<uint8_t>(text[pos]);
+    if ((next & 0xC0) != 0x80) return false;
+    ch = (ch << 6) | (next & 0x3F);
+    ++pos;
+  }
+  return ch >= least && ch <= 0x10FFFF && !(ch >= 0xD800 && ch <= 0xDFFF);
 }
 
 }  // namespace zentrel

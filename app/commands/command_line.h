@@ -1,0 +1,41 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zentrel {
+
+// What the program was asked to do on its command line:
+//   zentrel-setup [-C DIR] [show [--json] | get NAME... | set NAME=VALUE... | check]
+//   zentrel-setup --help | -h | --version | -V
+// Options come before the command; -C DIR (also -CDIR, --directory=DIR, --directory DIR)
+// may be given more than once, each relative to the one before, as make and git take it.
+// "--" ends the options.
+struct CommandLine {
+  enum class Action : uint8_t {
+    kInteractive,  // no command: the full-screen program
+    kHelp,
+    kVersion,
+    kShow,
+    kGet,
+    kSet,
+    kCheck,
+    kUsageError,
+  };
+
+  Action action = Action::kInteractive;
+  std::vector<std::string> directories;  // to change to, in order, before anything else
+  bool json = false;                     // show --json
+  std::vector<std::string> operands;     // get's names, set's NAME=VALUE
+  std::string error;                     // kUsageError: what is wrong, e.g. "unknown option '-x'"
+};
+
+// Reads the arguments (without the program's name). -h/--help and -V/--version win
+// wherever they stand before "--", so "zentrel-setup set --help" explains rather than sets.
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
+
+// The base name of the program as it was started ("/usr/bin/zentrel-setup" gives
+// "zentrel-setup"); "zentrel-setup" when it has none.
+std::string ProgramName(const char* argv0);
+
+}  // namespace zentrel

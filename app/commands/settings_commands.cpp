@@ -1,0 +1,197 @@
+#include "app/commands/settings_commands.h"
+
+#include <cstring>
+#include <set>
+#include <vector>
+
+#include "app/commands/locale_text.h"
+#include "app/commands/setting_table.h"
+#include "app/commands/setting_value.h"
+#include "app/commands/settings_check.h"
+#include "app/commands/usage_text.h"
+#include "app/config_file_notices.h"
+#include "app/config_record.h"
+#include "platform/machine/platform.h"
+#include "platform/machine/run_time_error.h"
+
+namespace zentrel {
+
+namespace {
+
+using Action = CommandLine::Action;
+
+// "290", for the messages.
+std::string RecordSize() { return std::to_string(ConfigRecord::kSize); }
+
+// Why ZENTREL.CFG could not be read: "Permission denied", "not a regular file".
+std::string ReadProblem(const LoadedFile& loaded) {
+  const FileSystem::Kind kind = loaded.facts.kind;
+  if (kind == FileSystem::Kind::kDirectory || kind == FileSystem::Kind::kOther) return "not a regular file";
+  return std::strerror(loaded.read_error);
+}
+
+// The commands' one road to the file: LoadConfig, as the program loads it. False, with
+// the refusal in output, for a file that is corrupt or cannot be read: the defaults the
+// program would start from are not what the file holds.
+bool Load(ConfigRecord& record, LoadedFile& loaded, const std::string& prefix, CommandOutput& output) {
+  switch (LoadConfig(record, &loaded)) {
+    case LoadResult::kLoaded:
+    case LoadResult::kDefaults:
+      return true;
+    case LoadResult::kUnreadable:
+      output.err += prefix + "ZENTREL.CFG is corrupt: shorter than one record of " + RecordSize() +
+                    " bytes; it is left as it was\n";
+      break;
+    case LoadResult::kCannotRead:
+      output.err += prefix + "ZENTREL.CFG cannot be read: " + ReadProblem(loaded) + "\n";
+      break;
+  }
+  output.status = 1;
+  return false;
+}
+
+void Show(const CommandLine& line, const CommandContext& context, CommandOutput& output) {
+  ConfigRecord record;
+  LoadedFile loaded;
+  if (!Load(record, loaded, context.program + ": show: ", output)) return;
+  const auto settings = AllSettings();
+  if (line.json) output.out += "{\n";
+  for (std::size_t i = 0; i < settings.size(); ++i) {
+    const Setting& s = settings[i];
+    const SettingValue value = ShownValue(record, s);
+    if (line.json)
+      output.out += "  \"" + std::string(s.name) + "\": " + ValueJson(value, context.utf8) +
+                    (i + 1 < settings.size() ? ",\n" : "\n");
+    else
+      output.out += std::string(s.name) + " = " + ValueText(value, context.utf8) + "\n";
+  }
+  if (line.json) output.out += "}\n";
+}
+
+void Get(const CommandLine& line, const CommandContext& context, CommandOutput& output) {
+  const std::string prefix = context.program + ": get: ";
+  for (const std::string& name : line.operands)
+    if (FindSetting(name) == nullptr) output.err += prefix + Printable(name) + ": unknown setting\n";
+  if (!output.err.empty()) {
+    output.status = 1;
+    return;
+  }
+  ConfigRecord record;
+  LoadedFile loaded;
+  if (!Load(record, loaded, prefix, output)) return;
+  for (const std::string& name : line.operands)
+    output.out += ValueText(ShownValue(record, *FindSetting(name)), context.utf8) + "\n";
+}
+
+void Set(const CommandLine& line, const CommandContext& context, CommandOutput& output) {
+  const std::string prefix = context.program + ": set: ";
+  // As the program does: the lock before the file is read, so that no other copy saves
+  // between the reading and the saving.
+  if (LockConfig() == FileSystem::LockState::kHeldElsewhere) {
+    output.err += prefix + "ZENTREL.CFG is being edited elsewhere; nothing written\n";
+    output.status = 1;
+    return;
+  }
+  ConfigRecord record;
+  LoadedFile loaded;
+  if (!Load(record, loaded, prefix, output)) return;
+  std::vector<std::string> problems;
+  std::set<std::string> seen;
+  for (const std::string& assignment : line.operands) {
+    const std::size_t equals = assignment.find('=');
+    if (equals == std::string::npos) {
+      problems.push_back('\'' + Printable(assignment) + "' is not NAME=VALUE");
+      continue;
+    }
+    const std::string name = assignment.substr(0, equals);
+    const Setting* setting = FindSetting(name);
+    if (setting == nullptr) {
+      problems.push_back(Printable(name) + ": unknown setting");
+    } else if (!seen.insert(name).second) {
+      problems.push_back(name + ": given more than once");
+    } else if (std::string problem = StoreSetting(record, *setting, std::string_view(assignment).substr(equals + 1),
+                                                  context.utf8);
+               !problem.empty()) {
+      problems.push_back(name + ": " + problem);
+    }
+  }
+  if (!problems.empty()) {
+    for (const std::string& problem : problems) output.err += prefix + problem + "\n";
+    output.status = 1;
+    return;
+  }
+  // A program that does not lock the file may have written it meanwhile.
+  if (ChangedOnDisk(loaded)) {
+    output.err += prefix + "ZENTREL.CFG changed on disk while it was being set; nothing written\n";
+    output.status = 1;
+    return;
+  }
+  if (SaveFailure failed = SaveConfig(record)) RunTimeError(failed.error, failed.operation);
+}
+
+void Check(const CommandContext& context, CommandOutput& output) {
+  ConfigRecord record;
+  LoadedFile loaded;
+  std::vector<std::string> lines;
+  switch (LoadConfig(record, &loaded)) {
+    case LoadResult::kDefaults:
+      lines.push_back("ZENTREL.CFG: there is none; the program starts from the defaults of a new record");
+      break;
+    case LoadResult::kCannotRead:
+      break;  // the warning below says it
+    case LoadResult::kUnreadable:
+      lines.push_back("ZENTREL.CFG: shorter than one record of " + RecordSize() +
+                      " bytes; the program refuses it as corrupt");
+      break;
+    case LoadResult::kLoaded:
+      lines = CheckConfigBytes(loaded.bytes, loaded.facts.size > ConfigRecord::kSize, context.utf8);
+      break;
+  }
+  // What the program warns of at its start: a file it cannot read, a save bound to fail.
+  std::string warning;
+  for (const std::string& box_line : LoadWarningLines(loaded)) {
+    const std::size_t first = box_line.find_first_not_of(' ');
+    if (first == std::string::npos) continue;
+    warning += (warning.empty() ? "" : " ") + box_line.substr(first, box_line.find_last_not_of(' ') + 1 - first);
+  }
+  if (!warning.empty()) lines.insert(lines.begin(), "ZENTREL.CFG: " + warning);
+  for (const std::string& line : lines) output.out += line + "\n";
+  output.status = lines.empty() ? 0 : 1;
+}
+
+}  // namespace
+
+CommandOutput RunCommand(const CommandLine& line, const CommandContext& context) {
+  CommandOutput output;
+  switch (line.action) {
+    case Action::kHelp:
+      output.out = HelpText();
+      break;
+    case Action::kVersion:
+      output.out = VersionText();
+      break;
+    case Action::kUsageError:
+      output.err = UsageErrorLine(context.program, line.error);
+      output.status = 2;
+      break;
+    case Action::kInteractive:  // the caller's: the full-screen program
+      output.err = UsageErrorLine(context.program, "no command given");
+      output.status = 2;
+      break;
+    case Action::kShow:
+      Show(line, context, output);
+      break;
+    case Action::kGet:
+      Get(line, context, output);
+      break;
+    case Action::kSet:
+      Set(line, context, output);
+      break;
+    case Action::kCheck:
+      Check(context, output);
+      break;
+  }
+  return output;
+}
+
+}  // namespace zentrel

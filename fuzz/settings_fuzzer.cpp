@@ -1,0 +1,101 @@
+// Any bytes as ZENTREL.CFG, and any text as an argument of set: the input is a length byte
+// N, N bytes of the argument, then the file (N = 0: set is not run).
+// - check, show, show --json and get never change the file; check answers 0 with no
+//   lines or 1 with some;
+// - a file in which check finds nothing comes back byte for byte from set of every line
+//   show printed;
+// - set either refuses (status 1, a line on standard error, the file as it was) or saves
+//   one record in which check finds nothing more to say of that setting (flags and the
+//   fixed texts aside, which keep what they had).
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/commands/command_line.h"
+#include "app/commands/setting_table.h"
+#include "app/commands/settings_commands.h"
+#include "fuzz_check.h"
+#include "platform/machine/platform.h"
+#include "platform/scripted/memory_file_system.h"
+#include "platform/scripted/scripted_host.h"
+
+namespace {
+
+using namespace zentrel;
+using Bytes = std::vector<uint8_t>;
+
+constexpr char kFile[] = "ZENTREL.CFG";
+
+CommandOutput Run(const std::vector<std::string>& args, bool utf8 = true) {
+  CommandContext context;
+  context.utf8 = utf8;
+  return RunCommand(ParseCommandLine(args), context);
+}
+
+int Lines(const std::string& text) {
+  int n = 0;
+  for (const char c : text) n += c == '\n';
+  FUZZ_CHECK(text.empty() || text.back() == '\n');
+  return n;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  ScriptedHost host;
+  MemoryFileSystem files;
+  Platform platform(host, files);
+  InstallPlatform(&platform);
+
+  if (size == 0) return 0;
+  const std::size_t n = std::min<std::size_t>(data[0], size - 1);
+  const std::string argument(data + 1, data + 1 + n);
+  const Bytes file(data + 1 + n, data + size);
+  const bool run_set = n > 0;
+  files.files[kFile] = file;
+
+  const CommandOutput check = Run({"check"});
+  FUZZ_CHECK(check.status == (Lines(check.out) == 0 ? 0 : 1));
+  for (const bool utf8 : {true, false}) {
+    Run({"show"}, utf8);
+    Run({"show", "--json"}, utf8);
+  }
+  FUZZ_CHECK(files.files[kFile] == file);
+
+  if (check.status == 0) {
+    const CommandOutput shown = Run({"show"});
+    std::vector<std::string> args = {"set"};
+    std::istringstream lines(shown.out);
+    for (std::string line; std::getline(lines, line);) {
+      const std::size_t eq = line.find(" = ");
+      FUZZ_CHECK(eq != std::string::npos);
+      args.push_back(line.substr(0, eq) + "=" + line.substr(eq + 3));
+    }
+    const CommandOutput set = Run(args);
+    FUZZ_CHECK(set.status == 0);
+    FUZZ_CHECK(files.files[kFile] == file);
+  }
+
+  if (run_set && file.size() >= 290 && ParseCommandLine({"set", argument}).action == CommandLine::Action::kSet) {
+    files.files[kFile] = file;
+    const CommandOutput set = Run({"set", argument});
+    const std::string name = argument.substr(0, argument.find('='));
+    if (set.status != 0) {
+      FUZZ_CHECK(set.status == 1 && Lines(set.err) == 1);
+      FUZZ_CHECK(files.files[kFile] == file);
+    } else {
+      FUZZ_CHECK(files.files[kFile].size() == 290);
+      const Setting* setting = FindSetting(name);
+      FUZZ_CHECK(setting != nullptr);
+      if (setting->kind != SettingKind::kFlag && setting->kind != SettingKind::kFixedText) {
+        const std::string after = Run({"check"}).out;
+        FUZZ_CHECK(after.find("\n" + name + ":") == std::string::npos && after.rfind(name + ":", 0) != 0);
+      }
+    }
+  }
+  InstallPlatform(nullptr);
+  return 0;
+}

@@ -1,0 +1,189 @@
+#!/usr/bin/env bash
+# The command line of the installed program (cmake --install into a scratch prefix), run
+# as a script would run it: no terminal (standard input from /dev/null, no TERM, no
+# controlling terminal), each case in a fresh directory. --help, --version, usage errors,
+# -C with a relative and an absolute directory, show, get, set and check, the locales,
+# the fatal reports.
+set -uo pipefail
+: "${ZENTREL_BINARY:?set ZENTREL_BINARY to the built zentrel-setup}"
+build="$(cd "$(dirname "$ZENTREL_BINARY")" && pwd)"
+scratch="$(mktemp -d "${TMPDIR:-/tmp}/zentrel-cli.XXXXXX")"
+trap 'chmod -R u+w "$scratch" 2>/dev/null; rm -rf "$scratch"' EXIT
+failures=0 cases=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+# begin WHAT: the start of a case (the cases are counted as the tests of this file).
+begin() { cases=$((cases + 1)); echo "-- $*"; }
+
+cmake --install "$build" --prefix "$scratch/prefix" >/dev/null || { echo "FAIL: cmake --install" >&2; exit 1; }
+bin="$scratch/prefix/bin/zentrel-setup"
+[ -x "$bin" ] || { echo "FAIL: no installed $bin" >&2; exit 1; }
+ls "$scratch/prefix/share/man/man1/zentrel-setup.1"* >/dev/null 2>&1 || fail "the manual page is not installed"
+
+# run DIR ARGS...: runs the installed program in DIR without a terminal; leaves its
+# standard output in $out, its standard error in $err and its status in $status.
+run() {
+  local dir="$1"
+  shift
+  (cd "$dir" && env -u TERM LC_ALL="${LOCALE:-C.UTF-8}" setsid -w "$bin" "$@" \
+    </dev/null >"$scratch/out" 2>"$scratch/err")
+  status=$?
+  out="$(cat "$scratch/out")"
+  err="$(cat "$scratch/err")"
+}
+# expect WHAT STATUS OUT ERR: the last run's status and its exact output.
+expect() {
+  [ "$status" = "$2" ] || fail "$1: status $status, not $2 (stderr: $err)"
+  [ "$out" = "$3" ] || fail "$1: standard output $(printf %q "$out"), not $(printf %q "$3")"
+  [ "$err" = "$4" ] || fail "$1: standard error $(printf %q "$err"), not $(printf %q "$4")"
+}
+fresh() {
+  local dir
+  dir="$(mktemp -d "$scratch/door.XXXXXX")"
+  echo "$dir"
+}
+
+begin "--version, --help and usage errors, without a file"
+d="$(fresh)"
+for v in --version -V; do
+  run "$d" "$v"
+  expect "$v" 0 "zentrel-setup 3.04" ""
+done
+for h in --help -h; do
+  run "$d" "$h"
+  [ "$status" = 0 ] || fail "$h: status $status"
+  [ -z "$err" ] || fail "$h: wrote to standard error: $err"
+  case "$out" in "Usage: zentrel-setup [-C DIR]"*"man zentrel-setup") ;; *) fail "$h: $out" ;; esac
+  for word in show get set check --directory slot4.end mailer errorlevel.300 local_errorlevel; do
+    grep -qF -- "$word" <<<"$out" || fail "$h does not mention $word"
+  done
+done
+run "$d" -x
+expect "-x" 2 "" "zentrel-setup: unknown option '-x'; try 'zentrel-setup --help'"
+run "$d" show mailer
+expect "show mailer" 2 "" "zentrel-setup: show takes only --json, not 'mailer'; try 'zentrel-setup --help'"
+ln -s "$bin" "$scratch/zs"
+(cd "$d" && "$scratch/zs" frobnicate </dev/null >/dev/null 2>"$scratch/err")
+[ $? = 2 ] && [ "$(cat "$scratch/err")" = "zs: unknown command 'frobnicate'; try 'zs --help'" ] ||
+  fail "a usage error names the program by the name it was started with: $(cat "$scratch/err")"
+[ -z "$(ls -A "$d")" ] || fail "help, version and usage errors made files: $(ls -A "$d")"
+
+begin "without a command it is still the full-screen program, which needs a terminal"
+run "$d"
+[ "$status" = 3 ] || fail "no command, no terminal: status $status, not 3"
+run "$d" -C .
+[ "$status" = 3 ] || fail "-C . without a terminal: status $status, not 3"
+
+begin "show of a new record, then set, get and check"
+d="$(fresh)"
+run "$d" show
+[ "$status" = 0 ] && [ "$(wc -l <"$scratch/out")" = 33 ] || fail "show: status $status, $(wc -l <"$scratch/out") lines"
+grep -qxF 'mailer = C:\FD\FD.EXE' "$scratch/out" || fail "show: no default mailer line: $out"
+[ -z "$(ls -A "$d")" ] || fail "show wrote a file"
+run "$d" set 'slot1.start=22:00' 'slot1.end=06:30' 'slot1.group=12' 'users_path=d:\ra\users\' \
+  'mailer=C:\BT\BT.EXE' 'errorlevel.9600=96' 'show_logo=yes' 'fossil_port=1' 'local_errorlevel=999'
+expect "set" 0 "" ""
+[ "$(stat -c %s "$d/ZENTREL.CFG")" = 290 ] || fail "set: the file is not 290 bytes"
+run "$d" get users_path slot1.end show_logo local_errorlevel
+expect "get" 0 $'D:\\RA\\USERS\\\n06:30\nyes\n999' ""
+run "$d" get timeout colour
+expect "get colour" 1 "" "zentrel-setup: get: colour: unknown setting"
+run "$d" check
+expect "check of a saved file" 0 "" ""
+run "$d" show --json
+grep -qxF '  "show_logo": true,' "$scratch/out" && grep -qxF '  "errorlevel.9600": 96,' "$scratch/out" ||
+  fail "show --json: $out"
+if command -v python3 >/dev/null; then
+  python3 -c 'import json,sys; d=json.load(sys.stdin); assert len(d) == 33 and d["mailer"] == "C:\\BT\\BT.EXE"' \
+    <"$scratch/out" || fail "show --json is not the JSON of the settings"
+fi
+
+begin "every line of show, given back to set, keeps the file byte for byte"
+cp "$d/ZENTREL.CFG" "$scratch/before"
+run "$d" show
+mapfile -t assignments < <(sed 's/ = /=/' "$scratch/out")
+run "$d" set "${assignments[@]}"
+expect "set of every line of show" 0 "" ""
+cmp -s "$d/ZENTREL.CFG" "$scratch/before" || fail "show then set changed the file"
+
+begin "a refusal writes nothing: one line per problem, status 1"
+run "$d" set 'timeout=5' 'mailer=C:\BINKLEY\BT.EXE' 'slot2.start=24:00'
+expect "refused set" 1 "" "zentrel-setup: set: mailer: at most 12 characters, got 17
+zentrel-setup: set: slot2.start: hours above 23, got \"24:00\""
+cmp -s "$d/ZENTREL.CFG" "$scratch/before" || fail "a refused set changed the file"
+[ "$(ls -A "$d")" = ZENTREL.CFG ] || fail "a refused set left files: $(ls -A "$d")"
+
+begin "check reports what the dialogs would show otherwise"
+printf '\x02' | dd of="$d/ZENTREL.CFG" bs=1 seek=118 conv=notrunc status=none
+printf 'tail' >>"$d/ZENTREL.CFG"
+run "$d" check
+expect "check" 1 "ZENTREL.CFG: longer than one record of 290 bytes; the rest is cut at the next save
+show_logo: flag byte 2 is neither 0 (no) nor 1 (yes); the dialog shows it checked (yes)" ""
+head -c 100 "$scratch/before" >"$d/ZENTREL.CFG"
+run "$d" check
+expect "check of a short file" 1 "ZENTREL.CFG: shorter than one record of 290 bytes; the program refuses it as corrupt" ""
+run "$d" set timeout=5
+expect "set on a short file" 1 "" \
+  "zentrel-setup: set: ZENTREL.CFG is corrupt: shorter than one record of 290 bytes; it is left as it was"
+[ "$(stat -c %s "$d/ZENTREL.CFG")" = 100 ] || fail "set changed a short file"
+
+begin "-C with a relative and an absolute directory, in both spellings"
+d="$(fresh)"
+mkdir "$d/node1" "$d/node2"
+run "$d" -C node1 set timeout=5
+expect "-C node1 set" 0 "" ""
+run "$d" --directory="$d/node2" set timeout=7
+expect "--directory=ABSOLUTE set" 0 "" ""
+run "$d" -C "$d/node1" get timeout
+expect "-C ABSOLUTE get" 0 "5" ""
+run "$d/node1" --directory=../node2 get timeout
+expect "--directory=RELATIVE get" 0 "7" ""
+run "$d" -C node1 -C ../node2 check
+expect "-C twice" 0 "" ""
+[ "$(ls -A "$d")" = $'node1\nnode2' ] || fail "-C wrote in the current directory: $(ls -A "$d")"
+run "$d" -C missing show
+expect "-C missing" 2 "" "zentrel-setup: cannot change to directory 'missing': No such file or directory"
+
+begin "texts: UTF-8 in a UTF-8 locale, code page 437 bytes in another"
+d="$(fresh)"
+run "$d" set 'log_file=C:\CAFÉ\RA.LOG'
+expect "set of a UTF-8 text" 0 "" ""
+run "$d" get log_file
+expect "get in UTF-8" 0 'C:\CAFÉ\RA.LOG' ""
+LOCALE=C run "$d" get log_file
+[ "$out" = $'C:\\CAF\x90\\RA.LOG' ] || fail "get in the C locale: $(printf %q "$out")"
+run "$d" set 'log_file=C:\€\RA.LOG'
+expect "a character code page 437 lacks" 1 "" 'zentrel-setup: set: log_file: "€" (U+20AC) is not in code page 437'
+LOCALE=C run "$d" set $'mailer=C:\\\x8E.EXE'
+expect "set of code page 437 bytes" 0 "" ""
+run "$d" get mailer
+expect "get of them in UTF-8" 0 'C:\Ä.EXE' ""
+
+begin "fatal reports: the full-screen program's lines, on standard error, status N"
+(cd "$d" && env -u TERM "$bin" show </dev/null >/dev/full 2>"$scratch/err")
+status=$?
+[ "$status" = 28 ] && [ "$(head -n 1 "$scratch/err")" = "Runtime error 28 at writing to standard output." ] &&
+  [ "$(sed -n 2p "$scratch/err")" = "No space left on device. Check the free space on the disk that holds the file (df shows it)." ] ||
+  fail "show to a full disk: status $status: $(cat "$scratch/err")"
+d="$(fresh)"
+run "$d" set timeout=9
+chmod 555 "$d"
+as_user=()
+if [ "$(id -u)" = 0 ]; then
+  chmod 755 "$scratch"
+  as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+fi
+(cd "$d" && env -u TERM "${as_user[@]}" "$bin" set timeout=3 </dev/null >/dev/null 2>"$scratch/err")
+status=$?
+[ "$status" = 13 ] && grep -qxF "Runtime error 13 at creating ZENTREL.CFG." "$scratch/err" ||
+  fail "set in a directory it may not write: status $status: $(cat "$scratch/err")"
+chmod 755 "$d"
+run "$d" get timeout
+expect "the file after a failed save" 0 "9" ""
+
+# As unittest ends, for the summary of the end-to-end tests.
+echo "Ran $cases tests in ${SECONDS}s"
+if [ "$failures" -gt 0 ]; then
+  echo "FAILED (failures=$failures)"
+  exit 1
+fi
+echo "OK"
