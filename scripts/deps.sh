@@ -4,12 +4,12 @@
 set -euo pipefail
 need=(cmake ninja-build g++ pkg-config libncurses-dev)
 if [ "${1:-run}" = test ]; then
-  need+=(libgtest-dev libgmock-dev libvterm-dev tmux screen mosh clang libclang-rt-14-dev python3 python3-pyte)
+  need+=(libgtest-dev libgmock-dev libvterm-dev tmux clang libclang-rt-14-dev python3 python3-pyte)
+  # Real terminals for the end-to-end tests: GNU screen, mosh, and xterm and rxvt-unicode
+  # on an X server of their own, typed into with xdotool.
+  need+=(screen mosh xvfb xterm rxvt-unicode xdotool)
   # The Debian package and its manual page: built, checked and installed into a scratch root.
   need+=(dpkg-dev lintian man-db)
-  # Real terminals for the end-to-end tests: xterm and rxvt-unicode on an X server of their
-  # own, typed into with xdotool.
-  need+=(xvfb xterm rxvt-unicode xdotool)
 fi
 missing=()
 for p in "${need[@]}"; do

@@ -175,7 +175,9 @@ void Platform::Pump(uint64_t deadline_ms, bool stop_after_press) {
     }
     const uint8_t before = mouse_buttons_;
     Apply(event);
-    if (stop_after_press && event.kind == InputEvent::Kind::kMouse && (mouse_buttons_ & ~before) != 0) {
+    // (Without a mouse driver nobody looks at the buttons, and nothing is held back.)
+    if (stop_after_press && mouse_installed_ && event.kind == InputEvent::Kind::kMouse &&
+        (mouse_buttons_ & ~before) != 0) {
       // Keep whatever else has already arrived for the next look.
       InputEvent rest;
       while (host_.WaitInput(0, rest)) held_back_.push_back(rest);

@@ -26,6 +26,7 @@ KEYS = [
     ("F10", 324),
     ("BTab", 271),     # Shift-Tab
     ("C-F5", 354),
+    ("C-s", 19),       # Ctrl-S, the second save key
     ("M-d", 288),      # Alt-D
     ("S-Up", 428),
     ("C-Home", 375),

@@ -292,6 +292,17 @@ TEST(KeyInput, InputWaitingAnswersAtOnce) {
   EXPECT_EQ(m.host.Now(), 5000u);
 }
 
+// Mouse reports from a terminal that has them though the program uses no mouse (inside GNU
+// screen) hold nothing back: the key after a press is read.
+TEST(KeyInput, WithoutAMouseAPressHoldsNoKeyBack) {
+  test::ScriptedMachine m(25, DisplayProfile::VgaColour(), /*mouse=*/false);
+  StartKeyboard();
+  m.Click(10, 5);
+  m.Key('k');
+  Keys().WaitForInput();
+  EXPECT_EQ(Keys().LastCode(), 'k');
+}
+
 TEST(KeyInput, ACodeQueuedWhileWaitingIsServedWithoutReadingTheKeyboard) {
   test::ScriptedMachine m;
   StartKeyboard();
