@@ -117,12 +117,19 @@ InputDecoder::Result InputDecoder::Next(uint64_t now_ms, InputEvent& event) {
     if (s.kind == Step::Kind::kNothing) return Result::kEmpty;
     if (s.kind == Step::Kind::kWait) return Result::kIncomplete;
     const std::size_t length = std::clamp<std::size_t>(s.length, 1, bytes_.size());
+    if (s.kind == Step::Kind::kReply) {
+      std::string reply;
+      for (std::size_t i = 0; i < length; ++i) reply.push_back(static_cast<char>(bytes_[i].value));
+      reply_ = TerminalReply::Parse(reply);
+    }
     bytes_.erase(bytes_.begin(), bytes_.begin() + static_cast<std::ptrdiff_t>(length));
     switch (s.kind) {
       case Step::Kind::kDrop:
         continue;
       case Step::Kind::kReject:
         return Result::kRejected;
+      case Step::Kind::kReply:
+        return Result::kReply;
       case Step::Kind::kKey:
         event = InputEvent{};
         event.kind = InputEvent::Kind::kKey;
@@ -319,7 +326,9 @@ InputDecoder::Step InputDecoder::LookAtControlString(const Window& w, uint64_t n
     AltByteStroke(b1, s.key);
     return s;
   }
-  s.kind = Step::Kind::kReject;
+  // The version report a terminal answers: ESC P > | text ESC \.
+  const bool version = b1 == 'P' && w.n > 3 && w[2] == '>' && w[3] == '|';
+  s.kind = version ? Step::Kind::kReply : Step::Kind::kReject;
   for (std::size_t i = 2; i < w.n; ++i) {
     const uint8_t b = w[i];
     if (b == 0x07 && b1 == ']') {  // OSC replies may end with BEL
@@ -330,6 +339,7 @@ InputDecoder::Step InputDecoder::LookAtControlString(const Window& w, uint64_t n
       if (i + 1 >= w.n) break;
       // ESC \ ends the string; an Esc before anything else starts something new.
       s.length = w[i + 1] == '\\' ? i + 2 : i;
+      if (w[i + 1] != '\\') s.kind = Step::Kind::kReject;
       return s;
     }
   }
@@ -411,7 +421,9 @@ InputDecoder::Step InputDecoder::DecodeCsi(const CsiParameters& c, uint8_t final
     }
     return s;
   }
-  if (c.marker) return s;  // device attributes and other replies
+  // Secondary device attributes, the terminal's answer to "ESC [ > c": ESC [ > 41;379;0 c.
+  if (c.marker == '>' && final_byte == 'c') s.kind = Step::Kind::kReply;
+  if (c.marker) return s;  // other replies
   SpelledKey key;
   switch (final_byte) {
     case '~': case '$': case '^': case '@':

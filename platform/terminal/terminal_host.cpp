@@ -84,8 +84,12 @@ std::vector<std::string> Wrap(std::string_view text, int width) {
 std::vector<TerminalMode> TerminalHost::ModesFor(const TerminalCaps& caps) {
   std::vector<TerminalMode> modes;
   // The alternate screen: the program draws on a screen of its own, and at the end the
-  // shell's screen and scrollback come back as they were.
-  if (!caps.smcup.empty() || !caps.rmcup.empty()) modes.push_back({caps.smcup, caps.rmcup});
+  // shell's screen and scrollback come back as they were. Before it is left, the screen is
+  // cleared in the normal rendition (reset by then): where there is no alternate screen
+  // (the Linux console, vt100) or the terminal ignores it (GNU screen, mosh), the program's
+  // picture is gone and the console text after it starts on the top row of a clean screen.
+  if (!caps.smcup.empty() || !caps.rmcup.empty() || !caps.clear.empty())
+    modes.push_back({caps.smcup, caps.clear + caps.rmcup});
   // Keypad transmit: the cursor and function keys send the strings the entry lists for
   // them, the ones the decoder has learnt. The keypad's own application mode (ESC =) is
   // left out: numeric, the keypad sends digits with NumLock on and cursor keys with NumLock
@@ -111,6 +115,10 @@ std::vector<TerminalMode> TerminalHost::ModesFor(const TerminalCaps& caps) {
     // SGR encoding of those reports: any column, and the release names its button.
     modes.push_back({"\x1b[?1006h", "\x1b[?1006l"});
   }
+  // Who the terminal is, asked of the terminal itself: its answers tell which characters
+  // the writer may repeat (TerminalIdentity). Nothing to undo; the answers come in as input.
+  if (const std::string queries = TerminalIdentity(caps).Queries(); !queries.empty())
+    modes.push_back({queries, ""});
   // What the frames change on the way: colours, the cursor's visibility and shape. Nothing
   // to set here; at the end the normal rendition, the terminal's own cursor shape and a
   // visible cursor come back before the other modes are undone.
@@ -178,6 +186,7 @@ TerminalHost::TerminalHost(const Options& options, TerminalCaps caps, int column
       caps_(std::move(caps)),
       session_(system_, options.in_fd, options.out_fd),
       writer_(caps_),
+      identity_(caps_),
       term_columns_(columns),
       term_rows_(rows),
       mouse_(caps_.mouse) {
@@ -205,6 +214,8 @@ void TerminalHost::Decode(uint64_t now_ms) {
     const InputDecoder::Result result = decoder_.Next(now_ms, event);
     if (result == InputDecoder::Result::kEvent) {
       if (Accept(event)) events_.push_back(event);
+    } else if (result == InputDecoder::Result::kReply) {
+      OnReply(decoder_.Reply());
     }
     else if (result != InputDecoder::Result::kRejected)
       return;
@@ -278,6 +289,10 @@ bool TerminalHost::Accept(InputEvent& event) {
   }
   // Keys wait for a terminal large enough to show what they act on: they are dropped.
   return placement_.Fits();
+}
+
+void TerminalHost::OnReply(const TerminalReply& reply) {
+  if (identity_.Take(reply)) writer_.SetRepeats(identity_.Allowed());
 }
 
 void TerminalHost::OnResize() {

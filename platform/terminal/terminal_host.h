@@ -12,6 +12,7 @@
 #include "platform/terminal/screen_placement.h"
 #include "platform/system/system_calls.h"
 #include "platform/terminal/terminal_caps.h"
+#include "platform/terminal/terminal_identity.h"
 #include "platform/terminal/terminal_session.h"
 
 namespace zentrel {
@@ -72,6 +73,7 @@ class TerminalHost final : public Host {
   // What a decoded event comes to for the program: mouse cells on the screen; false when
   // it is not for the program.
   bool Accept(InputEvent& event);
+  void OnReply(const TerminalReply& reply);
   void OnResize();
   // After the screen moved under a held pointer: a report of the cell it is over now, so
   // that a drag goes on from where the user sees the pointer.
@@ -90,6 +92,7 @@ class TerminalHost final : public Host {
   TerminalCaps caps_;
   TerminalSession session_;
   OutputWriter writer_;
+  TerminalIdentity identity_;
   InputDecoder decoder_;
   int term_columns_;
   int term_rows_;

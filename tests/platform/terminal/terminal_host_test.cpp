@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "fake_terminal.h"
+#include "support/vterm_screen.h"
 
 namespace zentrel {
 namespace {
@@ -677,6 +678,158 @@ TEST_F(TerminalHostTest, ConsoleTextGoesToTheRestoredTerminalAndExitEndsThere) {
   EXPECT_EQ(fake.log[1], "termios:cooked");
   EXPECT_EQ(fake.log[2], "write:Exit from Setup\n\n");
   EXPECT_EQ(fake.current.c_lflag, fake.original.c_lflag);
+}
+
+// The exit prompt, then the console text and the end, replayed on a terminal with the
+// alternate screen and on terminals without one or that ignore it: the line shows once, in
+// the terminal's own colours, after the shell's line or on a clean screen, and nothing of
+// the program's picture is left.
+TEST_F(TerminalHostTest, ExitLeavesTheConsoleTextOnceOnACleanScreen) {
+  struct Case {
+    const char* term;
+    bool ignores_alternate_screen;  // as GNU screen and mosh do
+  } cases[] = {{"xterm-256color", false}, {"xterm-256color", true}, {"screen-256color", true},
+               {"linux", false}, {"vt100", false}, {"vt220", false}};
+  const std::string text = "Exit from Setup\n\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.term) + (c.ignores_alternate_screen ? ", no alternate screen" : ""));
+    FakeTerminal terminal;
+    TerminalHost::Options options;
+    options.system = &terminal;
+    options.in_fd = FakeTerminal::kIn;
+    options.out_fd = FakeTerminal::kOut;
+    options.term = c.term;
+    options.utf8 = true;
+    std::string error;
+    int status = -1;
+    auto host = TerminalHost::Open(options, error, status);
+    ASSERT_TRUE(host) << error;
+    std::vector<Cell> cells(80 * 25, Cell{177, 0x0F});
+    Put(cells, 30, 10, " Do you want to save changes? ", 0x1F);
+    host->Present(cells.data(), 80, 25, cursor);
+    // The console cleared, its text on the top row: not seen, the shell has the terminal.
+    std::fill(cells.begin(), cells.end(), Cell{' ', 0x07});
+    EXPECT_EQ(host->WriteConsole(text), 0);
+    Put(cells, 1, 1, "Exit from Setup", 0x07);
+    host->Present(cells.data(), 80, 25, cursor);
+    EXPECT_THROW(host->Exit(0), FakeExit);
+    std::string all = terminal.Output();
+    const bool alternate = !c.ignores_alternate_screen && all.find("\x1b[?1049h") != std::string::npos;
+    if (c.ignores_alternate_screen) {
+      for (const char* mode : {"\x1b[?1049h", "\x1b[?1049l"}) {
+        for (auto at = all.find(mode); at != std::string::npos; at = all.find(mode)) all.erase(at, 8);
+      }
+    }
+    // The text is written in cooked mode, where a line end returns the carriage too.
+    ASSERT_EQ(all.compare(all.size() - text.size(), text.size(), text), 0);
+    all.replace(all.size() - text.size(), text.size(), "Exit from Setup\r\n\r\n");
+    test::VtermScreen vt(80, 25);
+    vt.EnableAlternateScreen();
+    vt.Feed("shell prompt$ ");
+    vt.Feed(all);
+    const std::string top = alternate ? "shell prompt$ Exit from Setup" : "Exit from Setup";
+    EXPECT_EQ(vt.CursorRow(), 3);
+    for (int row = 1; row <= 25; ++row) {
+      for (int column = 1; column <= 80; ++column) {
+        const auto at = static_cast<std::size_t>(column - 1);
+        const std::string want = row == 1 && at < top.size() ? top.substr(at, 1) : " ";
+        ASSERT_EQ(vt.CellText(column, row), want) << column << "," << row << "\n" << vt.Dump();
+        ASSERT_EQ(vt.Foreground(column, row), -1) << column << "," << row;
+        ASSERT_EQ(vt.Background(column, row), -1) << column << "," << row;
+      }
+    }
+  }
+}
+
+// The byte lengths of the characters that each repeat ("ESC [ n b") in `bytes` repeats:
+// the last character written before it.
+std::vector<int> RepeatedCharacterLengths(const std::string& bytes) {
+  std::vector<int> lengths;
+  int last = 0;
+  for (std::size_t i = 0; i < bytes.size();) {
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    if (b == 0x1b && i + 1 < bytes.size() && bytes[i + 1] == '[') {
+      std::size_t j = i + 2;
+      while (j < bytes.size() && (bytes[j] < 0x40 || bytes[j] > 0x7e)) ++j;
+      if (j < bytes.size() && bytes[j] == 'b') lengths.push_back(last);
+      i = j + 1;
+    } else if (b == 0x1b) {
+      i += bytes.compare(i, 2, "\x1b(") == 0 || bytes.compare(i, 2, "\x1b)") == 0 ? 3 : 2;
+    } else if (b < 0x20 || b == 0x7f) {
+      ++i;
+    } else {
+      last = b < 0x80 ? 1 : b >= 0xf0 ? 4 : b >= 0xe0 ? 3 : 2;
+      i += static_cast<std::size_t>(last);
+    }
+  }
+  return lengths;
+}
+
+// Through the real host, with the installed entry of each terminal, in and out of tmux and
+// GNU screen, before and after each terminal's answer: a character of more than one byte
+// is repeated only where the entry has rep and the terminal answered as xterm, outside
+// tmux and GNU screen; a one-byte character only where it answered as xterm or tmux,
+// outside GNU screen. Nothing is repeated before an answer.
+TEST_F(TerminalHostTest, RepeatsOnlyWhatTheTerminalsOwnAnswerAllows) {
+  enum Answer { kNoAnswer, kXterm, kTmux, kScreen, kMosh, kAttributesOnly, kXtermThenScreen };
+  const std::pair<Answer, std::string> answers[] = {
+      {kNoAnswer, ""},
+      {kXterm, "\x1bP>|XTerm(379)\x1b\\\x1b[>41;379;0c"},
+      {kTmux, "\x1bP>|tmux 3.3a\x1b\\\x1b[>84;0;0c"},
+      {kScreen, "\x1b[>83;40900;0c"},
+      {kMosh, "\x1b[>1;10;0c"},
+      {kAttributesOnly, "\x1b[>41;379;0c"},  // many terminals call themselves 41
+      {kXtermThenScreen, "\x1bP>|XTerm(379)\x1b\\\x1b[>83;40900;0c"},
+  };
+  struct Place {
+    const char* name;
+    TerminalEnvironment environment;
+  } places[] = {{"", {}}, {" TMUX", {true, false}}, {" STY", {false, true}}};
+  for (const char* term : {"xterm-256color", "xterm", "tmux-256color", "screen-256color",
+                           "rxvt-unicode-256color", "linux", "vt100", "vt220", "xterm-mono"}) {
+    const bool entry_rep = std::string(term) == "xterm-256color" || std::string(term) == "xterm";
+    for (const Place& place : places) {
+      for (const auto& [answer, bytes] : answers) {
+        SCOPED_TRACE(std::string(term) + place.name + ", answer " + std::to_string(answer));
+        FakeTerminal terminal;
+        TerminalHost::Options options;
+        options.system = &terminal;
+        options.in_fd = FakeTerminal::kIn;
+        options.out_fd = FakeTerminal::kOut;
+        options.term = term;
+        options.environment = place.environment;
+        options.utf8 = true;
+        std::string error;
+        int status = -1;
+        auto host = TerminalHost::Open(options, error, status);
+        ASSERT_TRUE(host) << error;
+        const bool asks = entry_rep && !place.environment.gnu_screen;
+        EXPECT_EQ(terminal.Output().find("\x1b[>0q\x1b[>c") != std::string::npos, asks);
+        // Runs of ten of a shade, a line and a dash on every row, turned round for the next frame.
+        auto frame = [&](int shift) {
+          std::vector<Cell> cells(80 * 25);
+          for (int i = 0; i < 80 * 25; ++i) {
+            const int run = (i % 80 / 10 + shift) % 3;
+            cells[static_cast<std::size_t>(i)] = Cell{static_cast<uint8_t>(run == 0 ? 177 : run == 1 ? 196 : '-'), 0x1F};
+          }
+          terminal.writes.clear();
+          host->Present(cells.data(), 80, 25, cursor);
+          return RepeatedCharacterLengths(terminal.Output());
+        };
+        EXPECT_EQ(frame(0), std::vector<int>{}) << "nothing repeated before an answer";
+        if (!bytes.empty()) terminal.InputAt(terminal.now, bytes);
+        EXPECT_FALSE(host->WaitInput(terminal.now + 100, event)) << "an answer is no key";
+        const bool xterm = answer == kXterm && entry_rep;
+        const bool any = xterm && !place.environment.tmux && !place.environment.gnu_screen;
+        const bool one_byte = (xterm || (answer == kTmux && entry_rep)) && !place.environment.gnu_screen;
+        const std::vector<int> repeated = frame(1);
+        const bool multibyte_repeated = std::count_if(repeated.begin(), repeated.end(), [](int n) { return n > 1; }) > 0;
+        const bool one_byte_repeated = std::count(repeated.begin(), repeated.end(), 1) > 0;
+        EXPECT_EQ(multibyte_repeated, any);
+        EXPECT_EQ(one_byte_repeated, one_byte);
+      }
+    }
+  }
 }
 
 TEST_F(TerminalHostTest, AFailedConsoleWriteAnswersItsErrorNumber) {
