@@ -163,6 +163,11 @@ class Driver {
         return;
       }
       if (r == InputDecoder::Result::kRejected) continue;
+      if (r == InputDecoder::Result::kReply) {
+        // An answer of the terminal is one of the two kinds it may be, never a key.
+        FUZZ_CHECK(decoder_.Reply().kind != TerminalReply::Kind::kNone);
+        continue;
+      }
       FUZZ_CHECK(r == InputDecoder::Result::kEvent);
       Check(e);
       events_.push_back(e);

@@ -5,9 +5,9 @@ set -euo pipefail
 need=(cmake ninja-build g++ pkg-config libncurses-dev)
 if [ "${1:-run}" = test ]; then
   need+=(libgtest-dev libgmock-dev libvterm-dev tmux clang libclang-rt-14-dev python3 python3-pyte)
-  # Real terminals for the end-to-end tests: GNU screen, and xterm and rxvt-unicode on an
-  # X server of their own, typed into with xdotool.
-  need+=(screen xvfb xterm rxvt-unicode xdotool)
+  # Real terminals for the end-to-end tests: GNU screen, mosh, and xterm and rxvt-unicode
+  # on an X server of their own, typed into with xdotool.
+  need+=(screen mosh xvfb xterm rxvt-unicode xdotool)
   # The Debian package and its manual page: built, checked and installed into a scratch root.
   need+=(dpkg-dev lintian man-db)
 fi

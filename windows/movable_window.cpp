@@ -121,6 +121,9 @@ void MovableWindow::MoveLoop(MoveMode mode, int start_column, int start_row) {
   if (cover_y1_ < y1_) background.CopyRectToScreen(cover_x1_, cover_y1_, cover_x2_, y1_ - 1, cover_x1_, cover_y1_);
   if (cover_y2_ > y2_) background.CopyRectToScreen(cover_x1_, y2_ + 1, cover_x2_, cover_y2_, cover_x1_, y2_ + 1);
 
+  // The display hears where the window is while it moves (a terminal that shows only part
+  // of the screen keeps it in view).
+  Sys().WindowMoving(x1_, y1_, x2_, y2_);
   int prev_column = start_column;
   int prev_row = start_row;
   for (;;) {
@@ -153,6 +156,7 @@ void MovableWindow::MoveLoop(MoveMode mode, int start_column, int start_row) {
         if (Mouse().PointerVisible()) Mouse().HidePointer();
         screen.RestoreRect(x1_, y1_, x2_, y2_, image.Cells());
         Uncover(background, old_x1, old_y1, old_x2, old_y2, x1_, y1_, x2_, y2_);
+        Sys().WindowMoving(x1_, y1_, x2_, y2_);
       }
       // A blocked axis does not catch up later.
       prev_column = new_column;
@@ -160,6 +164,7 @@ void MovableWindow::MoveLoop(MoveMode mode, int start_column, int start_row) {
     }
     if (mode == MoveMode::kKeyboard && (code == kKeyEnter || code == kKeyEsc)) break;
   }
+  Sys().WindowMoveEnded();
 
   if (Mouse().PointerVisible()) Mouse().HidePointer();
   screen.SuspendClip();

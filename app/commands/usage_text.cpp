@@ -17,18 +17,22 @@ the current directory (with -C DIR, in DIR). It loads the file, or starts from
 the defaults of a new record when there is none.
 
 Without a command it runs full screen and saves only when you quit and say so.
-It needs a terminal of at least 80 columns by 25 rows that terminfo knows
-(TERM), and uses the top-left 80 columns and the rows the terminal had at
-start. Keys:
+It needs a terminal that terminfo knows (TERM). Its screen is 80 x 25: a
+larger terminal shows it centred; 80 x 24 shows rows 2-25 (rows 1-24 while
+the cursor or a box being moved is on row 1); a smaller one shows what it
+needs and waits for it to grow (Esc or Ctrl-C leave with status 4). Keys:
   main menu        Up, Down, Home, End; Enter or the highlighted letter
                    (Z D E B Q) chooses; Esc redraws the menu
   time slots, directories, errorlevels
                    Down, Up: next, previous field; Enter keeps, Esc forgets
-  BBS specifics    Tab, Shift-Tab: boxes or fields; Space toggles; F10 keeps,
-                   Esc forgets
+  BBS specifics    Tab, Shift-Tab: boxes or fields; Space toggles; F10 or
+                   Ctrl-S keeps, Esc forgets
   in a field       Left Right Home End Backspace Del; Ins insert or overwrite;
                    Alt-D clears
-  exit prompt      S or F10 saves and exits, E or Esc exits without saving
+  exit prompt      S, F10 or Ctrl-S saves and exits; E or Esc exits without
+                   saving
+Ctrl-S saves wherever F10 does: GNOME Terminal keeps F10 for its menu (to free
+it, turn off "Enable the menu accelerator key" in Preferences, General).
 
 Commands (no terminal needed):
   show [--json]        every setting, "name = value" a line, or one JSON object
@@ -62,7 +66,8 @@ Exit status:
      read it; set refused a value, or get a name; check found something
   2  a wrong command line, or a -C directory that cannot be entered
   3  no terminal, or one terminfo does not know (full screen only)
-  4  a terminal smaller than 80 x 25 (full screen only)
+  4  the terminal was smaller than 80 x 24 and Esc or Ctrl-C left (full
+     screen only)
   N  "Runtime error N at ...": the system's error N, e.g. 13 permission
      denied, 28 no space left on the device, 30 read-only file system
 

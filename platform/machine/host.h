@@ -19,6 +19,14 @@ struct CursorState {
   friend bool operator==(const CursorState&, const CursorState&) = default;
 };
 
+// A window the user is moving, with the move key or by dragging it: its outer rectangle
+// (absolute cells) at this step of the move. `moving` is false once the move has ended.
+struct WindowMove {
+  bool moving = false;
+  int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  friend bool operator==(const WindowMove&, const WindowMove&) = default;
+};
+
 // The part of the platform that differs between the real terminal and the scripted
 // backend of the tests: time, waiting for input, showing the cells, sound and the end.
 class Host {
@@ -42,6 +50,11 @@ class Host {
 
   // Shows the cells and the cursor; called at every moment the program waits.
   virtual void Present(const Cell* cells, int columns, int rows, const CursorState& cursor) = 0;
+  // Where a window the user is moving stands, told at the start of the move, after each
+  // step and at its end, before the frame that shows it. A display that shows only part
+  // of the screen shows the part the window is being moved into; one that shows it all
+  // needs nothing of it.
+  virtual void MoveWindow(const WindowMove& move) { static_cast<void>(move); }
 
   // Speaker: a tone of hz (0: silence).
   virtual void Tone(unsigned hz) = 0;

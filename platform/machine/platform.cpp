@@ -306,6 +306,19 @@ int Platform::MouseReleaseInfo(int button, int& x, int& y) {
   return n;
 }
 
+void Platform::WindowMoving(int x1, int y1, int x2, int y2) {
+  const WindowMove move{true, x1, y1, x2, y2};
+  if (move == window_move_) return;
+  window_move_ = move;
+  host_.MoveWindow(window_move_);
+}
+
+void Platform::WindowMoveEnded() {
+  if (!window_move_.moving) return;
+  window_move_ = WindowMove{};
+  host_.MoveWindow(window_move_);
+}
+
 MemoryBlock Platform::Allocate(std::size_t size) {
   MemoryBlock block;
   if (size > free_memory_) return block;

@@ -131,6 +131,12 @@ class Platform {
   int MouseReleaseInfo(int button, int& x, int& y);
   bool MousePointerShown() const { return mouse_show_count_ >= 0; }
 
+  // --- Window moves ----------------------------------------------------------------
+  // A window the user moves: its outer rectangle at the start of the move and after each
+  // step, then the end of the move. The host hears of each change before the next frame.
+  void WindowMoving(int x1, int y1, int x2, int y2);
+  void WindowMoveEnded();
+
   // --- Memory -----------------------------------------------------------------------
   std::size_t MaxAvail() const { return free_memory_; }
   void SetFreeMemory(std::size_t bytes) { free_memory_ = bytes; }
@@ -189,6 +195,8 @@ class Platform {
   uint8_t mouse_buttons_ = 0;
   int mouse_x_ = 0, mouse_y_ = 0;
   std::array<ButtonCounter, 3> counters_{};
+
+  WindowMove window_move_;
 
   std::size_t free_memory_ = 64u << 20;
 };

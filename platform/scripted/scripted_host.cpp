@@ -50,8 +50,9 @@ void ScriptedHost::Present(const Cell* cells, int columns, int rows, const Curso
   cursor_ = cursor;
   if (keep_frames_) {
     std::vector<Cell> copy(cells, cells + columns * rows);
-    if (kept_.empty() || kept_.back().cells != copy || !(kept_.back().cursor == cursor))
-      kept_.push_back({now_ms_, std::move(copy), cursor});
+    if (kept_.empty() || kept_.back().cells != copy || !(kept_.back().cursor == cursor) ||
+        !(kept_.back().move == move_))
+      kept_.push_back({now_ms_, std::move(copy), cursor, move_});
   }
 }
 

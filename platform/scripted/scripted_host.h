@@ -65,9 +65,11 @@ class ScriptedHost : public Host {
     uint64_t at_ms;
     std::vector<Cell> cells;
     CursorState cursor;
+    WindowMove move;  // the window being moved as the frame was shown
   };
   const std::vector<Frame>& KeptFrames() const { return kept_; }
   const CursorState& LastCursor() const { return cursor_; }
+  const WindowMove& LastMove() const { return move_; }
   uint64_t Now() const { return now_ms_; }
 
   // --- Host ---
@@ -79,6 +81,7 @@ class ScriptedHost : public Host {
   uint32_t MsSinceMidnight() override;
   bool WaitInput(uint64_t deadline_ms, InputEvent& event) override;
   void Present(const Cell* cells, int columns, int rows, const CursorState& cursor) override;
+  void MoveWindow(const WindowMove& move) override { move_ = move; }
   void Tone(unsigned hz) override;
   int WriteConsole(std::string_view text) override;
   [[noreturn]] void Exit(int status) override;
@@ -105,6 +108,7 @@ class ScriptedHost : public Host {
   bool keep_frames_ = false;
   std::vector<Frame> kept_;
   CursorState cursor_;
+  WindowMove move_;
 };
 
 }  // namespace zentrel

@@ -158,12 +158,20 @@ InputDecoder::Result InputDecoder::Next(uint64_t now_ms, InputEvent& event) {
     const Step s = Look(now_ms);
     if (s.kind == Step::Kind::kNothing) return Result::kEmpty;
     if (s.kind == Step::Kind::kWait) return Result::kIncomplete;
-    bytes_.TakeFront(std::clamp<std::size_t>(s.length, 1, bytes_.size()));
+    const std::size_t length = std::clamp<std::size_t>(s.length, 1, bytes_.size());
+    if (s.kind == Step::Kind::kReply) {
+      std::string reply;
+      for (std::size_t i = 0; i < length; ++i) reply.push_back(static_cast<char>(bytes_[i].value));
+      reply_ = TerminalReply::Parse(reply);
+    }
+    bytes_.TakeFront(length);
     switch (s.kind) {
       case Step::Kind::kDrop:
         continue;
       case Step::Kind::kReject:
         return Result::kRejected;
+      case Step::Kind::kReply:
+        return Result::kReply;
       case Step::Kind::kKey:
         event = InputEvent{};
         event.kind = InputEvent::Kind::kKey;
@@ -366,7 +374,9 @@ InputDecoder::Step InputDecoder::LookAtControlString(const Window& w, uint64_t n
     AltByteStroke(b1, s.key);
     return s;
   }
-  s.kind = Step::Kind::kReject;
+  // The version report a terminal answers: ESC P > | text ESC \.
+  const bool version = b1 == 'P' && w.Has(3) && w[2] == '>' && w[3] == '|';
+  s.kind = version ? Step::Kind::kReply : Step::Kind::kReject;
   for (std::size_t i = 2; w.Has(i); ++i) {
     const uint8_t b = w[i];
     if (b == 0x07 && b1 == ']') {  // OSC replies may end with BEL
@@ -377,6 +387,7 @@ InputDecoder::Step InputDecoder::LookAtControlString(const Window& w, uint64_t n
       if (!w.Has(i + 1)) break;
       // ESC \ ends the string; an Esc before anything else starts something new.
       s.length = w[i + 1] == '\\' ? i + 2 : i;
+      if (w[i + 1] != '\\') s.kind = Step::Kind::kReject;
       return s;
     }
   }
@@ -458,7 +469,9 @@ InputDecoder::Step InputDecoder::DecodeCsi(const CsiParameters& c, uint8_t final
     }
     return s;
   }
-  if (c.marker) return s;  // device attributes and other replies
+  // Secondary device attributes, the terminal's answer to "ESC [ > c": ESC [ > 41;379;0 c.
+  if (c.marker == '>' && final_byte == 'c') s.kind = Step::Kind::kReply;
+  if (c.marker) return s;  // other replies
   SpelledKey key;
   switch (final_byte) {
     case '~': case '$': case '^': case '@':

@@ -10,6 +10,7 @@
 #include "platform/machine/input_event.h"
 #include "platform/terminal/key_table.h"
 #include "platform/terminal/terminal_family.h"
+#include "platform/terminal/terminal_reply.h"
 
 namespace zentrel {
 
@@ -21,7 +22,7 @@ namespace zentrel {
 // It never reads a file descriptor and never looks at a clock of its own.
 class InputDecoder {
  public:
-  enum class Result { kEvent, kIncomplete, kRejected, kEmpty };
+  enum class Result { kEvent, kIncomplete, kRejected, kEmpty, kReply };
 
   InputDecoder();
 
@@ -48,8 +49,11 @@ class InputDecoder {
   // kEvent: event filled (key or mouse). kIncomplete: the bytes so far start a sequence
   // that is not finished; call again at Deadline(). kRejected: a complete sequence that
   // means nothing here (terminal replies, focus reports, unknown CSI/SS3/OSC/DCS, a
-  // malformed mouse report) was discarded; call again. kEmpty: nothing left.
+  // malformed mouse report) was discarded; call again. kEmpty: nothing left. kReply: the
+  // terminal's answer to a query (its version report or secondary device attributes),
+  // which Reply() holds until the next call; call again.
   Result Next(uint64_t now_ms, InputEvent& event);
+  const TerminalReply& Reply() const { return reply_; }
   // When a sequence is pending: the time at which Next resolves it by force (a lone Esc,
   // ESC [, ESC O, ESC P or ESC ] with nothing after them: 50 ms after the Esc arrived; a
   // longer start of a sequence: 500 ms); else UINT64_MAX. Typed, ESC [ and ESC O are Alt-[
@@ -74,7 +78,7 @@ class InputDecoder {
   };
   // What the bytes at the front of the queue come to.
   struct Step {
-    enum class Kind : uint8_t { kNothing, kWait, kKey, kMouse, kReject, kDrop };
+    enum class Kind : uint8_t { kNothing, kWait, kKey, kMouse, kReject, kDrop, kReply };
     Kind kind = Kind::kNothing;
     std::size_t length = 0;  // bytes taken from the front
     uint64_t deadline = UINT64_MAX;
@@ -141,6 +145,7 @@ class InputDecoder {
   bool mouse_reports_ = true;
   int columns_ = 80, rows_ = 25;
   uint8_t buttons_ = 0;
+  TerminalReply reply_;
 };
 
 }  // namespace zentrel

@@ -40,6 +40,9 @@ OutputWriter::OutputWriter(const TerminalCaps& caps) : caps_(caps), codes_(SgrCo
       }
     }
   }
+  erased_.glyph = glyphs_[' '].id;
+  erased_.fg = CellLook::kUnseen;
+  erased_.bg = -1;
 }
 
 CellLook OutputWriter::LookOf(Cell cell) const {
@@ -100,11 +103,12 @@ std::string OutputWriter::Horizontal(int from, int to) const {
     if (caps_.cub) KeepShorter(best, caps_.cub(-n), have);
     if (!caps_.cub1.empty() && -n <= kMaxSteps) KeepShorter(best, Repeat(caps_.cub1, -n), have);
   }
-  if (caps_.hpa) KeepShorter(best, caps_.hpa(to), have);
-  if (from != 0) {
+  if (caps_.hpa) KeepShorter(best, caps_.hpa(to + left_), have);
+  const int home = ReturnColumn();
+  if (from != home) {
     std::string cr = caps_.cr;
-    if (to > 0) {
-      std::string right = Horizontal(0, to);
+    if (to != home) {
+      std::string right = Horizontal(home, to);
       if (right.empty()) return have ? best : std::string();
       cr += right;
     }
@@ -126,7 +130,7 @@ std::string OutputWriter::Vertical(int from, int to) const {
     if (caps_.cuu) KeepShorter(best, caps_.cuu(-n), have);
     if (!caps_.cuu1.empty() && -n <= kMaxSteps) KeepShorter(best, Repeat(caps_.cuu1, -n), have);
   }
-  if (caps_.vpa) KeepShorter(best, caps_.vpa(to), have);
+  if (caps_.vpa) KeepShorter(best, caps_.vpa(to + top_), have);
   return best;
 }
 
@@ -138,8 +142,9 @@ std::string OutputWriter::MoveBytes(const TerminalPen& pen, int row, int column,
       row == pen.row + 1 && column == 0) {
     return {};
   }
-  std::string best = caps_.cup(row, column);
-  if (row == 0 && column == 0 && !caps_.home.empty() && caps_.home.size() < best.size()) {
+  std::string best = caps_.cup(row + top_, column + left_);
+  if (row + top_ == 0 && column + left_ == 0 && !caps_.home.empty() &&
+      caps_.home.size() < best.size()) {
     best = caps_.home;
   }
   if (pen.row < 0) return best;
@@ -152,8 +157,8 @@ std::string OutputWriter::MoveBytes(const TerminalPen& pen, int row, int column,
     horizontal = Horizontal(pen.column, column);
     if (pen.column != column && horizontal.empty()) return best;
   } else {
-    std::string cr = caps_.cr + Horizontal(0, column);
-    std::string hpa = caps_.hpa ? caps_.hpa(column) : cr;
+    std::string cr = caps_.cr + Horizontal(ReturnColumn(), column);
+    std::string hpa = caps_.hpa ? caps_.hpa(column + left_) : cr;
     horizontal = hpa.size() < cr.size() ? hpa : cr;
   }
   // A carriage return goes first, as "CR LF" reads.
@@ -199,25 +204,75 @@ void OutputWriter::PutCell(TerminalPen& pen, std::string& out, const Cell& cell)
   Advance(pen, 1);
 }
 
-// Blanks that end what changes on the row may be erased ("ESC [ n X") in the pen's
-// background instead of written, where the terminal erases in the background colour.
-bool OutputWriter::UseErase(const Cell& cell, int count, bool next_follows) const {
+// Blanks that end what changes on the row may be erased instead of written: "ESC [ n X"
+// for the run, "ESC [ K" when the row looks like them to its end, "ESC [ J" when the rows
+// below do too. The erase must give the look of the run: where the terminal erases in the
+// current background (bce), a blank in any background that is not reversed or underlined;
+// elsewhere (vt100, vt220, xterm-mono) only a blank in the normal rendition.
+OutputWriter::Erase OutputWriter::EraseFor(const Cell* row_cells, int row, int x, int count,
+                                           bool next_follows) const {
+  const Cell& cell = row_cells[x];
   const TerminalGlyph& g = glyphs_[cell.ch].sent;
-  CellLook look = LookOf(cell);
-  if (!g.blank || look.underline || look.reverse || !caps_.ech || !caps_.bce ||
-      caps_.colours < 8 || next_follows) {
-    return false;
+  if (!g.blank) return Erase::kNone;
+  const CellLook look = LookOf(cell);
+  if (caps_.bce ? (look.underline || look.reverse) : !(look == erased_)) return Erase::kNone;
+  const std::size_t written = g.bytes.size() + RunBytes(cell, count).size();
+  if (next_follows) {
+    // An erase leaves the cursor where it was: the next change needs a move past the run.
+    // Worth it for long runs where nothing is repeated: "ESC [ 48 X ESC [ 48 C".
+    if (!caps_.ech) return Erase::kNone;
+    TerminalPen at;
+    at.row = row;
+    at.column = x;
+    const std::size_t cost = caps_.ech(count).size() + MoveBytes(at, row, x + count, true).size();
+    return cost < written ? Erase::kCharacters : Erase::kNone;
   }
-  return caps_.ech(count).size() <= g.bytes.size() + RunBytes(cell, count).size();
+  bool to_line_end = !Wide();
+  for (int y = x + count; to_line_end && y < state_.columns; ++y) {
+    to_line_end = LookOf(row_cells[y]) == look;
+  }
+  if (to_line_end && !caps_.ed.empty() && !Tall() && tail_row_ <= row + 1 &&
+      (row + 1 == state_.rows || tail_look_ == look) &&
+      (caps_.ed.size() <= written || (tail_changed_ && row + 1 < state_.rows))) {
+    return Erase::kScreen;
+  }
+  Erase best = Erase::kNone;
+  std::size_t cost = written;
+  if (caps_.ech && caps_.ech(count).size() <= cost) {
+    best = Erase::kCharacters;
+    cost = caps_.ech(count).size();
+  }
+  if (to_line_end && !caps_.el.empty() && caps_.el.size() <= cost) best = Erase::kLine;
+  return best;
+}
+
+void OutputWriter::FindUniformTail(const Cell* cells) {
+  const int columns = state_.columns;
+  tail_row_ = state_.rows;
+  tail_changed_ = false;
+  if (caps_.ed.empty() || Tall() || Wide()) return;
+  const Cell* bottom = cells + static_cast<std::ptrdiff_t>(state_.rows - 1) * columns;
+  tail_look_ = LookOf(bottom[0]);
+  for (int row = state_.rows - 1; row >= 0; --row) {
+    const Cell* row_cells = cells + static_cast<std::ptrdiff_t>(row) * columns;
+    const CellLook* shown = &state_.cells[static_cast<std::size_t>(row * columns)];
+    bool changed = false;
+    for (int x = 0; x < columns; ++x) {
+      if (!(LookOf(row_cells[x]) == tail_look_)) return;
+      changed = changed || !(shown[x] == tail_look_);
+    }
+    tail_row_ = row;
+    tail_changed_ = tail_changed_ || changed;
+  }
 }
 
 // The bytes of `count` equal cells after the first: written out or repeated
-// ("x ESC [ n b").
+// ("x ESC [ n b") where the terminal has shown that it repeats such a character.
 std::string OutputWriter::RunBytes(const Cell& cell, int count) const {
   const TerminalGlyph& g = glyphs_[cell.ch].sent;
   std::string written = Repeat(g.bytes, count - 1);
-  // Some terminals (tmux) repeat only a character of one byte: a UTF-8 glyph is written out.
-  if (count > 1 && caps_.rep && (g.bytes.size() == 1 || caps_.rep_multibyte)) {
+  const bool repeats = g.bytes.size() == 1 ? repeats_ != Repeats::kNone : repeats_ == Repeats::kAny;
+  if (count > 1 && caps_.rep && repeats) {
     std::string rep = caps_.rep(count - 1);
     if (rep.size() < written.size()) written = rep;
   }
@@ -247,7 +302,7 @@ void OutputWriter::DrawRow(const Cell* row_cells, int row, const std::vector<boo
   int columns = state_.columns;
   // With a wrap that does not wait, the bottom-right cell would scroll the screen.
   int last = (caps_.am && !caps_.xenl && !Wide() && row == state_.rows - 1 &&
-              terminal_rows_ <= state_.rows)
+              terminal_rows_ <= top_ + state_.rows)
                  ? columns - 1
                  : columns;
   auto next_changed = [&](int from) {
@@ -277,12 +332,27 @@ void OutputWriter::DrawRow(const Cell* row_cells, int row, const std::vector<boo
         break;
       }
     }
-    if (UseErase(cell, count, following == end)) {
+    const Erase erase = EraseFor(row_cells, row, x, count, following == end);
+    if (erase != Erase::kNone) {
       MoveTo(pen, out_, row, x, false);
       SgrState s = TargetFor(pen, cell);
       out_ += SgrChange(pen.sgr, s, codes_);
       pen.sgr = s;
-      out_ += caps_.ech(count);
+      if (erase == Erase::kCharacters) {
+        out_ += caps_.ech(count);
+      } else {
+        // The rest of the row (and of the screen) looks like the run now.
+        out_ += erase == Erase::kLine ? caps_.el : caps_.ed;
+        end = columns;
+        const std::size_t last_cell = erase == Erase::kLine
+                                          ? static_cast<std::size_t>((row + 1) * columns)
+                                          : state_.cells.size();
+        for (std::size_t i = static_cast<std::size_t>(row * columns + x); i < last_cell; ++i) {
+          state_.cells[i] = look;
+        }
+        done_ = erase == Erase::kScreen;
+        break;
+      }
     } else {
       MoveTo(pen, out_, row, x, true);
       PutCell(pen, out_, cell);
@@ -333,6 +403,13 @@ void OutputWriter::SetTerminalSize(int columns, int rows) {
   Invalidate();
 }
 
+void OutputWriter::SetOrigin(int left, int top) {
+  if (left == left_ && top == top_) return;
+  left_ = left;
+  top_ = top;
+  Invalidate();
+}
+
 void OutputWriter::Start(int columns, int rows) {
   state_ = TerminalState{};
   state_.known = true;
@@ -351,7 +428,9 @@ std::string OutputWriter::Frame(const Cell* cells, int columns, int rows,
   if (columns <= 0 || rows <= 0) return out_;
   if (!state_.known || columns != state_.columns || rows != state_.rows) Start(columns, rows);
   std::vector<bool> changed(static_cast<std::size_t>(columns));
-  for (int row = 0; row < rows; ++row) {
+  FindUniformTail(cells);
+  done_ = false;
+  for (int row = 0; row < rows && !done_; ++row) {
     const Cell* row_cells = cells + static_cast<std::ptrdiff_t>(row) * columns;
     const CellLook* shown = &state_.cells[static_cast<std::size_t>(row * columns)];
     bool any = false;

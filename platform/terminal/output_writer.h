@@ -9,6 +9,7 @@
 #include "platform/terminal/sgr.h"
 #include "platform/terminal/terminal_caps.h"
 #include "platform/terminal/terminal_glyphs.h"
+#include "platform/terminal/terminal_identity.h"
 
 namespace zentrel {
 
@@ -69,6 +70,13 @@ class OutputWriter {
   // On a wider terminal the cursor does not wrap after a frame's last column, so each row
   // is reached by a move of its own. A change of size repaints everything.
   void SetTerminalSize(int columns, int rows);
+  // Where the frames stand on the terminal: the terminal columns left of them and rows
+  // above them (a screen centred on a larger terminal). A change repaints everything.
+  void SetOrigin(int left, int top);
+
+  // Which characters the entry's rep may repeat from now on, as the terminal has shown
+  // (none until it has).
+  void SetRepeats(Repeats repeats) { repeats_ = repeats; }
 
   const TerminalState& State() const { return state_; }
   // How a cell looks on this terminal.
@@ -90,23 +98,45 @@ class OutputWriter {
   // Writes one cell (rendition, character set, glyph) at the pen, which is where it goes.
   void PutCell(TerminalPen& pen, std::string& out, const Cell& cell) const;
   void Advance(TerminalPen& pen, int count) const;
-  bool UseErase(const Cell& cell, int count, bool next_follows) const;
+  // How a run of `count` equal blanks from column x of the row is best sent, when an erase
+  // gives the same look: the characters, the rest of the line, or the rest of the screen
+  // (the rows below look like the run).
+  enum class Erase : uint8_t { kNone, kCharacters, kLine, kScreen };
+  Erase EraseFor(const Cell* row_cells, int row, int x, int count, bool next_follows) const;
+  // Finds the rows at the bottom of the frame that hold one look throughout.
+  void FindUniformTail(const Cell* cells);
   std::string RunBytes(const Cell& cell, int count) const;
   void FillUpTo(const Cell* row_cells, int row, int column);
   void DrawRow(const Cell* row_cells, int row, const std::vector<bool>& changed);
   void PlaceCursor(const CursorState& cursor);
 
   // Whether the terminal is wider than the frame being drawn: no wrap after its last column.
-  bool Wide() const { return terminal_columns_ > state_.columns; }
+  bool Wide() const { return terminal_columns_ > left_ + state_.columns; }
+  // The frame column a carriage return goes to.
+  int ReturnColumn() const { return -left_; }
+  // Whether the terminal has rows below the frame.
+  bool Tall() const { return terminal_rows_ > top_ + state_.rows; }
 
   TerminalCaps caps_;
   SgrCodes codes_;
   int terminal_columns_ = 0;
   int terminal_rows_ = 0;
+  int left_ = 0;
+  int top_ = 0;
+  Repeats repeats_ = Repeats::kNone;
   std::array<SgrState, 256> rendition_;
   std::array<Glyph, 256> glyphs_;
   TerminalState state_;
   CellLook hint_;  // the next character with a visible foreground on the row being drawn
+  // A blank as an erase leaves it where the terminal does not erase in the current
+  // background (no bce): the normal rendition.
+  CellLook erased_;
+  // The rows from tail_row_ to the bottom of the frame being drawn all look like tail_look_
+  // (tail_row_ == rows: no such rows).
+  int tail_row_ = 0;
+  CellLook tail_look_;
+  bool tail_changed_ = false;  // some of those rows show something else now
+  bool done_ = false;  // the rest of the frame was erased: no more rows to draw
   std::string out_;
 };
 

@@ -54,6 +54,8 @@ void AnsiMotion(TerminalCaps& c) {
   c.home = "\x1b[H";
   c.am = true;
   c.xenl = true;
+  c.el = "\x1b[K";
+  c.ed = "\x1b[J";
   c.bold = "\x1b[1m";
   c.rev = "\x1b[7m";
   c.smul = "\x1b[4m";
@@ -273,11 +275,9 @@ void AddFamilyCapabilities(TerminalCaps& c) {
     c.cursor_default = "\x1b[?0c";
   }
   c.mouse = f.UsesMouse();
-  // tmux repeats and erases in the current background, though its entries do not say so;
-  // it repeats only characters of one byte. It does so under any TERM.
+  // tmux erases in the current background, under any TERM, though its entries do not say
+  // so. (It also repeats, one-byte characters only; that is left to its own answer.)
   if (f.InTmux() && c.colours >= 8) {
-    if (!c.rep) c.rep = Csi1("b");
-    c.rep_multibyte = false;
     if (!c.ech) c.ech = Csi1("X");
     c.bce = true;
   }
@@ -346,6 +346,8 @@ bool LoadTerminalCaps(const char* term, const TerminalEnvironment& environment, 
     c.bce = GetFlag("bce");
     c.rep = ProbeRep();
     if (std::string e = GetString("ech"); StartsWith(e, "\x1b[")) c.ech = GetString1("ech");
+    c.el = GetString("el");
+    c.ed = GetString("ed");
     c.clear = GetString("clear");
     c.smcup = GetString("smcup");
     c.rmcup = GetString("rmcup");

@@ -47,9 +47,12 @@ struct TerminalCaps {
   bool bce = false;  // erasing fills with the current background colour
 
   // --- Runs of one character ---
-  TermString1 rep;  // repeats the character just written n more times ("ESC [ n b")
-  bool rep_multibyte = true;  // rep repeats a UTF-8 character too (tmux: only one byte)
+  // The entry's rep: repeats the character just written n more times ("ESC [ n b"). Which
+  // characters it may be used for, the terminal tells in its replies (TerminalIdentity).
+  TermString1 rep;
   TermString1 ech;  // erases n characters from the cursor on ("ESC [ n X")
+  std::string el;   // erases from the cursor to the end of the line ("ESC [ K")
+  std::string ed;   // erases from the cursor to the end of the screen ("ESC [ J")
 
   // --- Screen and modes ---
   std::string clear, smcup, rmcup, smkx, rmkx, bell;
@@ -91,7 +94,7 @@ bool LoadTerminalCaps(const char* term, int fd, bool utf8, TerminalCaps& caps, s
 
 // Fills in what terminfo leaves out but the terminal family (caps.family) is known to have:
 // cursor styles for xterm, tmux/screen and rxvt, the Linux console's cursor sizes, the
-// mouse, and repeat/erase inside tmux.
+// mouse, and erase in the current background inside tmux.
 void AddFamilyCapabilities(TerminalCaps& caps);
 
 }  // namespace zentrel

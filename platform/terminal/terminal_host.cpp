@@ -42,13 +42,54 @@ std::string Without(std::string text, std::string_view part) {
   return text;
 }
 
+// What a terminal too small for the screen has, and what the program needs.
+std::string TooSmallMessage(int columns, int rows) {
+  return "zentrel-setup needs a terminal of at least " + std::to_string(ScreenPlacement::kMinColumns) +
+         " columns and " + std::to_string(ScreenPlacement::kMinRows) + " rows; this one has " +
+         std::to_string(columns) + " x " + std::to_string(rows) + ".";
+}
+
+// The words of `text` in lines of at most `width` characters (a longer word is cut).
+std::vector<std::string> Wrap(std::string_view text, int width) {
+  const std::size_t w = static_cast<std::size_t>(std::max(width, 1));
+  std::vector<std::string> lines(1);
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find(' ', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view word = text.substr(start, end - start);
+    start = end + 1;
+    while (!word.empty()) {
+      std::string& line = lines.back();
+      const std::size_t room = line.empty() ? w : (line.size() + 1 < w ? w - line.size() - 1 : 0);
+      if (word.size() <= room) {
+        if (!line.empty()) line += ' ';
+        line += word;
+        word = {};
+      } else if (line.empty()) {
+        line = std::string(word.substr(0, w));
+        word.remove_prefix(w);
+        lines.emplace_back();
+      } else {
+        lines.emplace_back();
+      }
+    }
+  }
+  if (lines.back().empty() && lines.size() > 1) lines.pop_back();
+  return lines;
+}
+
 }  // namespace
 
 std::vector<TerminalMode> TerminalHost::ModesFor(const TerminalCaps& caps) {
   std::vector<TerminalMode> modes;
   // The alternate screen: the program draws on a screen of its own, and at the end the
-  // shell's screen and scrollback come back as they were.
-  if (!caps.smcup.empty() || !caps.rmcup.empty()) modes.push_back({caps.smcup, caps.rmcup});
+  // shell's screen and scrollback come back as they were. Before it is left, the screen is
+  // cleared in the normal rendition (reset by then): where there is no alternate screen
+  // (the Linux console, vt100) or the terminal ignores it (GNU screen, mosh), the program's
+  // picture is gone and the console text after it starts on the top row of a clean screen.
+  if (!caps.smcup.empty() || !caps.rmcup.empty() || !caps.clear.empty())
+    modes.push_back({caps.smcup, caps.clear + caps.rmcup});
   // Keypad transmit: the cursor and function keys send the strings the entry lists for
   // them, the ones the decoder has learnt. The keypad's own application mode (ESC =) is
   // left out: numeric, the keypad sends digits with NumLock on and cursor keys with NumLock
@@ -74,6 +115,10 @@ std::vector<TerminalMode> TerminalHost::ModesFor(const TerminalCaps& caps) {
     // SGR encoding of those reports: any column, and the release names its button.
     modes.push_back({"\x1b[?1006h", "\x1b[?1006l"});
   }
+  // Who the terminal is, asked of the terminal itself: its answers tell which characters
+  // the writer may repeat (TerminalIdentity). Nothing to undo; the answers come in as input.
+  if (const std::string queries = TerminalIdentity(caps).Queries(); !queries.empty())
+    modes.push_back({queries, ""});
   // What the frames change on the way: colours, the cursor's visibility and shape. Nothing
   // to set here; at the end the normal rendition, the terminal's own cursor shape and a
   // visible cursor come back before the other modes are undone.
@@ -118,41 +163,42 @@ std::unique_ptr<TerminalHost> TerminalHost::Open(const Options& options, std::st
   }
   int columns = 0, rows = 0;
   if (!system.WindowSize(options.out_fd, columns, rows)) columns = rows = 0;
-  if (columns < kMinColumns || rows < kMinRows) {
-    error_message = "zentrel-setup needs a terminal of at least 80 columns and 25 rows; this one has " +
-                    std::to_string(columns) + " x " + std::to_string(rows) + ".";
-    exit_status = 4;
-    return nullptr;
-  }
-  std::unique_ptr<TerminalHost> host(
-      new TerminalHost(options, std::move(caps), std::min(rows, 255), columns, rows));
+  std::unique_ptr<TerminalHost> host(new TerminalHost(options, std::move(caps), columns, rows));
   if (options.catch_signals) host->session_.CatchSignals();
   if (!host->session_.Begin(ModesFor(host->caps_))) {
     error_message = std::string("zentrel-setup: cannot set up the terminal: ") + std::strerror(errno) + ".";
     return nullptr;
   }
+  // Some terminals start the program before they reach their size: wait for it.
+  if (!host->placement_.Fits() && !host->AwaitRoom()) {
+    error_message = TooSmallMessage(host->term_columns_, host->term_rows_);
+    exit_status = 4;
+    return nullptr;  // the terminal is given back as the host goes
+  }
   exit_status = 0;
   return host;
 }
 
-TerminalHost::TerminalHost(const Options& options, TerminalCaps caps, int rows, int columns,
-                           int term_rows)
+TerminalHost::TerminalHost(const Options& options, TerminalCaps caps, int columns, int rows)
     : system_(options.system != nullptr ? *options.system : RealSystem()),
       in_fd_(options.in_fd),
       utf8_(options.utf8),
       caps_(std::move(caps)),
       session_(system_, options.in_fd, options.out_fd),
       writer_(caps_),
-      rows_(rows),
+      identity_(caps_),
       term_columns_(columns),
-      term_rows_(term_rows),
+      term_rows_(rows),
       mouse_(caps_.mouse) {
   // The key strings of the entry win over the built-in readings of the same bytes.
   for (const KeyString& key : caps_.keys) decoder_.AddKeyString(key.bytes, key.key);
   decoder_.SetUtf8(utf8_);
   decoder_.SetFamily(caps_.family);
   decoder_.SetMouseReports(caps_.mouse);
-  decoder_.SetArea(80, rows_);
+  placement_.SetTerminalSize(columns, rows);
+  decoder_.SetArea(std::max(columns, 1), std::max(rows, 1));
+  // The margin around a centred screen starts blank in the terminal's own colours.
+  clear_first_ = placement_.HasMargin();
 }
 
 TerminalHost::~TerminalHost() = default;
@@ -163,10 +209,20 @@ DisplayProfile TerminalHost::Profile() {
 }
 
 bool TerminalHost::NextEvent(uint64_t now_ms, InputEvent& event) {
+  if (!events_.empty()) {  // a report of where the pointer is now (Repoint)
+    event = events_.front();
+    events_.pop_front();
+    return true;
+  }
   for (;;) {
     const InputDecoder::Result result = decoder_.Next(now_ms, event);
-    if (result == InputDecoder::Result::kEvent) return true;
-    if (result != InputDecoder::Result::kRejected) return false;
+    if (result == InputDecoder::Result::kEvent) {
+      if (Accept(event)) return true;
+    } else if (result == InputDecoder::Result::kReply) {
+      OnReply(decoder_.Reply());
+    } else if (result != InputDecoder::Result::kRejected) {
+      return false;
+    }
   }
 }
 
@@ -231,24 +287,60 @@ void TerminalHost::TerminalLost() {
   std::abort();  // not reached
 }
 
+bool TerminalHost::Accept(InputEvent& event) {
+  if (event.kind == InputEvent::Kind::kMouse) {
+    const uint8_t held = placement_.ScreenButtons();
+    last_report_ = event.mouse;
+    if (!placement_.MapMouse(last_report_, event.mouse)) return false;
+    // While the screen is not shown only a button let go still counts: it ends a drag.
+    if (!placement_.Fits()) return (held & ~event.mouse.buttons) != 0;
+    return true;
+  }
+  // Keys wait for a terminal large enough to show what they act on: they are dropped.
+  return placement_.Fits();
+}
+
+void TerminalHost::OnReply(const TerminalReply& reply) {
+  if (identity_.Take(reply)) writer_.SetRepeats(identity_.Allowed());
+}
+
 void TerminalHost::OnResize() {
   int columns = 0, rows = 0;
   if (session_.Size(columns, rows) && columns > 0 && rows > 0) {
     term_columns_ = columns;
     term_rows_ = rows;
   }
-  // The terminal may have kept, moved or lost any part of the old picture: clear it (what
-  // lies beyond the program's screen stays blank) and send it all.
+  placement_.SetTerminalSize(term_columns_, term_rows_);
+  decoder_.SetArea(term_columns_, term_rows_);
+  // The terminal may have kept, moved or lost any part of the old picture: clear it (the
+  // margin around the program's screen stays blank) and send it all.
   writer_.Invalidate();
   clear_first_ = true;
+  message_shown_ = false;
+  if (!placement_.Fits()) {
+    ShowTooSmall();
+    return;
+  }
+  pointer_stale_ = true;
   if (have_frame_) Show();
+  Repoint();
+}
+
+void TerminalHost::Repoint() {
+  if (!pointer_stale_) return;
+  pointer_stale_ = false;
+  // Only a drag follows the pointer; otherwise its next report says where it is.
+  if (placement_.ScreenButtons() == 0) return;
+  InputEvent event;
+  event.kind = InputEvent::Kind::kMouse;
+  if (placement_.MapMouse(last_report_, event.mouse)) events_.push_back(event);
 }
 
 void TerminalHost::Present(const Cell* cells, int columns, int rows, const CursorState& cursor) {
   if (given_back_) return;  // the shell has the terminal again
   columns_ = std::max(columns, 1);
-  const int shown_rows = std::max(rows, 1);
-  cells_.assign(cells, cells + static_cast<std::size_t>(columns_) * static_cast<std::size_t>(shown_rows));
+  const int frame_rows = std::max(rows, 1);
+  cells_.assign(cells, cells + static_cast<std::size_t>(columns_) * static_cast<std::size_t>(frame_rows));
   cursor_ = cursor;
   have_frame_ = true;
   Show();
@@ -256,29 +348,90 @@ void TerminalHost::Present(const Cell* cells, int columns, int rows, const Curso
 
 void TerminalHost::Show() {
   if (given_back_) return;
+  if (!placement_.Fits()) {
+    if (!message_shown_) ShowTooSmall();
+    return;
+  }
+  const bool view_moved = placement_.Follow(cursor_, move_);
   const int rows = static_cast<int>(cells_.size()) / columns_;
-  const int fit_columns = std::min(columns_, term_columns_);
-  const int fit_rows = std::min(rows, term_rows_);
+  const int first = std::min(placement_.FirstRow(), rows);
+  const int shown = std::min(placement_.ShownRows(), rows - first + 1);
   CursorState cursor = cursor_;
-  if (cursor.column > fit_columns || cursor.row > fit_rows) cursor.start |= 0x20;
-  std::string bytes;
+  cursor.row -= first - 1;
+  if (cursor.row < 1 || cursor.row > shown || cursor.column > columns_) cursor.start |= 0x20;
   // On a terminal larger than the screen, rows do not wrap on into each other.
   writer_.SetTerminalSize(term_columns_, term_rows_);
-  if (fit_columns == columns_ && fit_rows == rows) {
-    bytes = writer_.Frame(cells_.data(), columns_, rows, cursor);
-  } else {
-    // A terminal smaller than the program's screen shows its top-left part.
-    std::vector<Cell> part(static_cast<std::size_t>(fit_columns) * static_cast<std::size_t>(fit_rows));
-    for (int r = 0; r < fit_rows; ++r)
-      std::copy_n(&cells_[static_cast<std::size_t>(r * columns_)], fit_columns,
-                  &part[static_cast<std::size_t>(r * fit_columns)]);
-    bytes = writer_.Frame(part.data(), fit_columns, fit_rows, cursor);
-  }
+  writer_.SetOrigin(placement_.Left(), placement_.Top());
+  std::string bytes =
+      writer_.Frame(&cells_[static_cast<std::size_t>((first - 1) * columns_)], columns_, shown, cursor);
   if (clear_first_ && !bytes.empty()) {
     bytes.insert(0, caps_.sgr0 + caps_.clear);
     clear_first_ = false;
   }
   if (!bytes.empty()) session_.WriteAll(bytes);
+  if (view_moved) pointer_stale_ = true;
+  Repoint();
+}
+
+void TerminalHost::ShowTooSmall() {
+  if (given_back_) return;  // the shell has the terminal again
+  const std::string way_out = starting_
+                                  ? "Make it larger to go on, or press Esc to leave."
+                                  : "Make it larger to go on; Ctrl-C ends the program without saving.";
+  const int width = term_columns_ > 0 ? term_columns_ : ScreenPlacement::kColumns;
+  std::vector<std::string> lines = Wrap(TooSmallMessage(term_columns_, term_rows_), width);
+  for (std::string& line : Wrap(way_out, width)) lines.push_back(std::move(line));
+  // The terminal's own colours, the cursor out of the way, one line of the message a row.
+  std::string bytes = caps_.sgr0 + caps_.clear + caps_.civis;
+  const int rows = term_rows_ > 0 ? term_rows_ : static_cast<int>(lines.size());
+  for (int r = 0; r < rows && r < static_cast<int>(lines.size()); ++r)
+    bytes += caps_.cup(r, 0) + lines[static_cast<std::size_t>(r)];
+  session_.WriteAll(bytes);
+  message_shown_ = true;
+  // What the terminal shows of the screen is gone.
+  writer_.Invalidate();
+  clear_first_ = true;
+}
+
+bool TerminalHost::LeaveKeyTyped() {
+  for (;;) {
+    InputEvent event;
+    const InputDecoder::Result result = decoder_.Next(system_.NowMs(), event);
+    if (result == InputDecoder::Result::kRejected) continue;
+    if (result != InputDecoder::Result::kEvent) return false;
+    if (event.kind == InputEvent::Kind::kKey && (event.key.ch == 27 || event.key.ch == 3))
+      return true;
+  }
+}
+
+bool TerminalHost::AwaitRoom() {
+  // Ctrl-C is a key here, as Esc is: both leave with the message.
+  session_.SetSignalKeys(false);
+  starting_ = true;
+  ShowTooSmall();
+  bool grew = true;
+  while (!placement_.Fits()) {
+    if (LeaveKeyTyped()) {
+      grew = false;
+      break;
+    }
+    const uint64_t now = system_.NowMs();
+    const uint64_t wake_at = decoder_.Deadline();
+    int timeout = -1;
+    if (wake_at != kNoDeadline)
+      timeout = wake_at <= now ? 0 : static_cast<int>(std::min<uint64_t>(wake_at - now, INT_MAX));
+    pollfd fds[2] = {{in_fd_, POLLIN, 0}, {session_.WakeFd(), POLLIN, 0}};
+    const int count = session_.WakeFd() >= 0 ? 2 : 1;
+    const int ready = system_.Poll(fds, count, timeout);
+    if (ready < 0) {
+      if (errno == EINTR || errno == EAGAIN) continue;
+      TerminalLost();
+    }
+    if (ready > 0) TakeInput(fds[0].revents != 0, count == 2 && fds[1].revents != 0);
+  }
+  starting_ = false;
+  session_.SetSignalKeys(true);
+  return grew;
 }
 
 void TerminalHost::Tone(unsigned hz) {

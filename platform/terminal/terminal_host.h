@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -8,8 +9,10 @@
 #include "platform/machine/host.h"
 #include "platform/terminal/input_decoder.h"
 #include "platform/terminal/output_writer.h"
+#include "platform/terminal/screen_placement.h"
 #include "platform/system/system_calls.h"
 #include "platform/terminal/terminal_caps.h"
+#include "platform/terminal/terminal_identity.h"
 #include "platform/terminal/terminal_session.h"
 
 namespace zentrel {
@@ -18,6 +21,9 @@ namespace zentrel {
 // It sleeps in poll() on the terminal and the wake pipe until input, a resize, the lone-Esc
 // timeout or the caller's deadline; it shows each frame with one write; it gives the
 // terminal back on every way the program ends.
+// The program's screen is 80 x 25 whatever the terminal's size; ScreenPlacement says where
+// it stands on the terminal (centred, or 24 of its rows on a terminal of 24). A terminal
+// too small for it shows a message instead, and keys and clicks wait until it grows.
 class TerminalHost final : public Host {
  public:
   // How to open it; the defaults are the running process on its own terminal.
@@ -32,26 +38,25 @@ class TerminalHost final : public Host {
   };
 
   // Opens the terminal of the process: TERM, TMUX and STY from the environment, UTF-8 from
-  // the locale (LC_CTYPE), signals caught. On failure answers null with a message for standard
-  // error and the exit status: 3 when there is no usable terminal, 4 when it is too small.
+  // the locale (LC_CTYPE), signals caught. On a terminal too small for the screen it shows a
+  // message until the terminal grows, or until Esc or Ctrl-C. On failure answers null with a
+  // message for standard error and the exit status: 3 when there is no usable terminal, 4
+  // when it was too small and the user left.
   static std::unique_ptr<TerminalHost> Open(std::string& error_message, int& exit_status);
   static std::unique_ptr<TerminalHost> Open(const Options& options, std::string& error_message,
                                             int& exit_status);
 
-  // The smallest terminal the program runs in.
-  static constexpr int kMinColumns = 80;
-  static constexpr int kMinRows = 25;
-
   ~TerminalHost() override;
 
   DisplayProfile Profile() override;
-  int Rows() override { return rows_; }
+  int Rows() override { return ScreenPlacement::kRows; }
   bool MousePresent() override { return mouse_; }
   int MouseButtons() override { return mouse_ ? 3 : 0; }
   uint64_t NowMs() override { return system_.NowMs(); }
   uint32_t MsSinceMidnight() override { return system_.MsSinceMidnight(); }
   bool WaitInput(uint64_t deadline_ms, InputEvent& event) override;
   void Present(const Cell* cells, int columns, int rows, const CursorState& cursor) override;
+  void MoveWindow(const WindowMove& move) override { move_ = move; }
   void Tone(unsigned hz) override;
   int WriteConsole(std::string_view text) override;
   [[noreturn]] void Exit(int status) override;
@@ -60,14 +65,27 @@ class TerminalHost final : public Host {
   static std::vector<TerminalMode> ModesFor(const TerminalCaps& caps);
 
  private:
-  TerminalHost(const Options& options, TerminalCaps caps, int rows, int columns, int term_rows);
+  TerminalHost(const Options& options, TerminalCaps caps, int columns, int rows);
 
   // Takes what the wake pipe has and one read of what the tty has, for the decoder.
   void TakeInput(bool tty_ready, bool wake_ready);
-  // The next event of what has been read, sequences ending by the clock at now_ms.
+  // The next event for the program of what has been read, sequences ending by the clock at
+  // now_ms.
   bool NextEvent(uint64_t now_ms, InputEvent& event);
+  // What a decoded event comes to for the program: mouse cells on the screen; false when
+  // it is not for the program.
+  bool Accept(InputEvent& event);
+  void OnReply(const TerminalReply& reply);
   void OnResize();
+  // After the screen moved under a held pointer: a report of the cell it is over now, so
+  // that a drag goes on from where the user sees the pointer.
+  void Repoint();
   void Show();
+  // In place of the screen while the terminal is too small for it.
+  void ShowTooSmall();
+  // At the start on a terminal too small: true once it has grown, false on Esc or Ctrl-C.
+  bool AwaitRoom();
+  bool LeaveKeyTyped();
   [[noreturn]] void TerminalLost();
 
   SystemCalls& system_;
@@ -76,11 +94,14 @@ class TerminalHost final : public Host {
   TerminalCaps caps_;
   TerminalSession session_;
   OutputWriter writer_;
+  TerminalIdentity identity_;
   InputDecoder decoder_;
-  int rows_;
   int term_columns_;
   int term_rows_;
+  ScreenPlacement placement_;
   bool mouse_;
+  // Reports made here rather than read: where the pointer is after the screen moved.
+  std::deque<InputEvent> events_;
   // When the tty was last seen to have nothing more to read.
   uint64_t looked_ms_ = 0;
   // The time of the last read, and whether it filled the buffer.
@@ -90,9 +111,14 @@ class TerminalHost final : public Host {
   std::vector<Cell> cells_;
   int columns_ = 80;
   CursorState cursor_;
+  WindowMove move_;
   bool have_frame_ = false;
   bool clear_first_ = false;  // the next frame starts on a cleared screen
-  bool given_back_ = false;   // the console text has been written: nothing more is shown
+  bool given_back_ = false;     // the console text has been written: nothing more is shown
+  bool message_shown_ = false;  // the terminal shows the too-small message
+  bool starting_ = false;       // waiting at the start for a terminal large enough
+  MouseReport last_report_;     // the terminal's last mouse report, in its own cells
+  bool pointer_stale_ = false;  // the screen moved under the pointer since that report
 };
 
 }  // namespace zentrel

@@ -221,9 +221,21 @@ bool TerminalSession::Enter() {
   // Armed first: a signal in the middle of this finds something to undo.
   active_ = true;
   if (catching_) g_handler.armed = 1;
-  if (!system_.SetTermios(in_fd_, RawSettings(saved_))) return false;
+  if (!system_.SetTermios(in_fd_, Raw())) return false;
   WriteAll(set_);
   return true;
+}
+
+termios TerminalSession::Raw() const {
+  termios raw = RawSettings(saved_);
+  if (!signal_keys_) raw.c_lflag &= ~static_cast<tcflag_t>(ISIG);
+  return raw;
+}
+
+bool TerminalSession::SetSignalKeys(bool on) {
+  if (on == signal_keys_) return true;
+  signal_keys_ = on;
+  return !active_ || system_.SetTermios(in_fd_, Raw());
 }
 
 void TerminalSession::Restore() {

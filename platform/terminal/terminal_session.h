@@ -41,6 +41,9 @@ class TerminalSession {
   void Restore();
   // Sets raw input and the modes again (after the program was stopped and continued).
   void Resume();
+  // Whether Ctrl-C, Ctrl-\ and Ctrl-Z are signals (on from Begin) or keys like any other,
+  // for a wait in which Ctrl-C answers as a key does.
+  bool SetSignalKeys(bool on);
   bool Active() const { return active_; }
 
   // Catches the signals of the process for this session: SIGWINCH and SIGCONT wake the
@@ -71,6 +74,8 @@ class TerminalSession {
  private:
   bool Enter();
   void Publish();
+  // The raw input settings in force: RawSettings, without the signal keys when they are off.
+  termios Raw() const;
 
   SystemCalls& system_;
   int in_fd_;
@@ -82,6 +87,7 @@ class TerminalSession {
   std::string restore_;
   bool active_ = false;
   bool catching_ = false;
+  bool signal_keys_ = true;
 };
 
 }  // namespace zentrel

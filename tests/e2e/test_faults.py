@@ -607,16 +607,18 @@ class FaultsTest(unittest.TestCase):
 
     # --- Terminals ---
 
-    def test_a_terminal_smaller_than_80_by_25_is_refused(self):
-        for width, height in ((79, 25), (80, 24)):
+    def test_a_terminal_smaller_than_80_by_24_waits_and_esc_leaves_with_status_4(self):
+        for width, height in ((79, 25), (80, 23)):
             with self.subTest(size="%dx%d" % (width, height)):
                 p = self.start(width=width, height=height)
+                p.wait_for(r"this one has\s+%d x %d\." % (width, height))
+                p.send(b"\x1b")
                 self.assertEqual(p.wait_exit(), 4)
-                self.assertEqual(
-                    p.raw().decode(),
-                    "zentrel-setup needs a terminal of at least 80 columns and 25 rows; "
-                    "this one has %d x %d.\r\n" % (width, height))
-                self.assertEqual(p.settings_now(), p.settings_before)
+                # The message stays on the shell's screen once the terminal is given back.
+                self.assertTrue(p.raw().decode().endswith(
+                    "zentrel-setup needs a terminal of at least 80 columns and 24 rows; "
+                    "this one has %d x %d.\r\n" % (width, height)), p.raw()[-200:])
+                self.assert_terminal_restored(p)
                 self.assertEqual(names(self.dir), [])
 
     def test_without_a_terminal_it_says_so(self):
@@ -645,15 +647,26 @@ class FaultsTest(unittest.TestCase):
         picture, cursor = p.lines(), p.cursor()
         self.assertIn("38400 bps   4", picture[5])
         self.assertIn("Zentrel v3.04 Setup Program", picture[0])
-        for width, height in ((100, 30), (80, 25), (90, 40), (70, 20), (80, 25)):
-            # A terminal may lose its picture when it changes size: all of it comes again
-            # (the top-left part of it on a terminal smaller than the screen).
+        for width, height in ((100, 30), (80, 25), (90, 40), (80, 24), (80, 25)):
+            # A terminal may lose its picture when it changes size: all of it comes again,
+            # centred on a larger terminal, rows 2-25 of it on one of 24 rows.
             p.wipe()
             p.resize(width, height)
-            expected = [line[:width] + " " * (width - 80) for line in picture[:height]] + \
-                [" " * width] * (height - 25)
-            p.wait_until(lambda: p.lines() == expected and p.cursor() == cursor,
+            left, top = (width - 80) // 2, max(height - 25, 0) // 2
+            shown = picture[1:] if height == 24 else picture
+            expected = [" " * width] * top + \
+                [" " * left + line + " " * (width - 80 - left) for line in shown] + \
+                [" " * width] * (height - top - len(shown))
+            at = (cursor[0] + left, cursor[1] + top - (1 if height == 24 else 0), cursor[2])
+            p.wait_until(lambda: p.lines() == expected and p.cursor() == at,
                          "the whole screen again at %dx%d" % (width, height))
+        # Too small: the message in place of the screen until the terminal grows again.
+        p.resize(70, 20)
+        p.wait_for(r"this one has\s+70 x 20\.")
+        p.wipe()
+        p.resize(80, 25)
+        p.wait_until(lambda: p.lines() == picture and p.cursor() == cursor,
+                     "the whole screen again at 80x25")
         p.send(b"2")
         p.wait_until(lambda: p.cell(56, 6).data == "2", "the second digit")
         p.send(b"\rQ")

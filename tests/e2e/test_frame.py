@@ -122,10 +122,15 @@ class FrameProbeTest(unittest.TestCase):
         self.pane.send_keys("x")
         self.assert_shell_has_its_terminal(0)
 
-    def test_a_resize_repaints_what_fits_and_then_everything(self):
+    def test_a_resize_shows_what_the_size_allows_and_then_everything(self):
+        # 24 rows: rows 2-25 of the screen, the last row (where key help goes) still in view.
+        self.pane.resize(80, 24)
+        self.pane.wait_until(lambda: self.pane.capture()[23].startswith("Press a key"),
+                             "row 25 on the terminal's last row")
+        # Smaller: what the terminal has and what the program needs, in place of the screen.
         self.pane.resize(70, 20)
-        screen = self.pane.wait_for("Zentrel frame probe")
-        self.assertNotIn("Press a key", screen, "row 25 does not fit")
+        screen = self.pane.wait_for(r"this one has\s+70 x 20\.")
+        self.assertNotIn("Zentrel frame probe", screen)
         self.pane.resize(80, 25)
         self.pane.wait_for("Press a key")
         cells = self.pane.cells()

@@ -23,14 +23,40 @@ def _terminal_type():
     return "tmux-256color" if ok else "screen"
 
 
-class Pane:
-    """One tmux session with one pane of the given size, on a server of its own."""
+class Server:
+    """A private tmux server for several panes at once (one session each), so that tests of
+    many terminal sizes share one server and run side by side."""
 
-    def __init__(self, command, width=80, height=25, env=None, cwd=None):
+    def __init__(self):
         self.socket = "zentrel-e2e-%d-%d" % (os.getpid(), id(self))
-        self.width, self.height = width, height
         self.term = _terminal_type()
-        self.name = "e2e"
+        self.sessions = 0
+
+    def pane(self, command, width=80, height=25, env=None, cwd=None):
+        self.sessions += 1
+        return Pane(command, width, height, env=env, cwd=cwd, server=self)
+
+    def close(self):
+        subprocess.run(["tmux", "-L", self.socket, "kill-server"],
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+
+class Pane:
+    """One tmux session with one pane of the given size, on a server of its own (or of the
+    Server given)."""
+
+    def __init__(self, command, width=80, height=25, env=None, cwd=None, server=None):
+        self.shared = server is not None
+        self.socket = server.socket if server else "zentrel-e2e-%d-%d" % (os.getpid(), id(self))
+        self.width, self.height = width, height
+        self.term = server.term if server else _terminal_type()
+        self.name = "e2e%d" % server.sessions if server else "e2e"
         environment = {"LANG": "C.UTF-8", "LC_ALL": "C.UTF-8"}
         environment.update(env or {})
         exports = " ".join("%s=%s" % (k, shlex.quote(v)) for k, v in environment.items())
@@ -55,7 +81,10 @@ class Pane:
         return result.stdout
 
     def close(self):
-        self._tmux("kill-server", check=False)
+        if self.shared:
+            self._tmux("kill-session", "-t", self.name, check=False)
+        else:
+            self._tmux("kill-server", check=False)
 
     def __enter__(self):
         return self
@@ -81,6 +110,10 @@ class Pane:
     def capture(self):
         """The screen as text, one line per row (trailing blanks cut)."""
         return self._tmux("capture-pane", "-p", "-t", self.name).split("\n")[: self.height]
+
+    def capture_history(self):
+        """The lines scrolled off the top and the screen, as text (trailing blanks cut)."""
+        return self._tmux("capture-pane", "-p", "-S", "-", "-t", self.name).split("\n")
 
     def capture_escapes(self):
         """The screen with its SGR escape sequences (capture-pane -e)."""

@@ -67,6 +67,8 @@ VtermScreen::VtermScreen(int columns, int rows, bool utf8)
   vterm_screen_reset(screen_, 1);
 }
 
+void VtermScreen::EnableAlternateScreen() { vterm_screen_enable_altscreen(screen_, 1); }
+
 VtermScreen::~VtermScreen() { vterm_free(vt_); }
 
 void VtermScreen::Feed(std::string_view bytes) {

@@ -17,6 +17,9 @@ class VtermScreen {
   VtermScreen& operator=(const VtermScreen&) = delete;
 
   void Feed(std::string_view bytes);
+  // Switches to a screen of its own on "ESC [ ? 1049 h" and back on "l", as xterm does
+  // (off by default: the one screen, as on the Linux console).
+  void EnableAlternateScreen();
 
   int Columns() const { return columns_; }
   int Rows() const { return rows_; }

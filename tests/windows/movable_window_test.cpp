@@ -177,6 +177,41 @@ TEST_F(MovableWindowTest, KeyboardMoveCopiesTheImageAndRedrawsTheShadow) {
   }
 }
 
+// The display hears where a moving window is, before each frame that shows it there, and
+// when the move ends (a terminal showing part of the screen keeps the window in view).
+TEST_F(MovableWindowTest, TheDisplayHearsWhereAMovingWindowIsAndWhenItsMoveEnds) {
+  m.host.KeepFrames(true);
+  MovableWindow w;
+  w.SetBounds(10, 5, 40, 12, 1);
+  w.Draw();
+  const Cell corner = m.At(10, 5);
+  for (KeyCode k : {kKeyCtrlF5, kKeyUp, kKeyUp, kKeyRight, kKeyEnter}) m.Key(k);
+  m.Key('a');
+  EXPECT_EQ(NextCode(w), kKeyCtrlF5);
+  EXPECT_EQ(NextCode(w), 'a');
+  std::vector<WindowMove> told;
+  for (const ScriptedHost::Frame& f : m.host.KeptFrames()) {
+    if (f.move.moving) {
+      EXPECT_EQ(f.cells[static_cast<std::size_t>((f.move.y1 - 1) * 80 + f.move.x1 - 1)], corner)
+          << "the frame shows the window where the display was told it is";
+    }
+    if (told.empty() || !(told.back() == f.move)) told.push_back(f.move);
+  }
+  const std::vector<WindowMove> expected = {
+      {}, {true, 10, 5, 40, 12}, {true, 10, 4, 40, 11}, {true, 10, 3, 40, 10}, {true, 11, 3, 41, 10}, {}};
+  EXPECT_EQ(told, expected);
+
+  // A drag tells the same.
+  Drag(20, 3, {{20, 2}, {21, 1}});
+  EXPECT_EQ(NextCode(w), kWindowMoved);
+  EXPECT_EQ(BoundsOf(w), (Rect{12, 1, 42, 8}));
+  EXPECT_FALSE(m.host.LastMove().moving);
+  bool saw_row_one = false;
+  for (const ScriptedHost::Frame& f : m.host.KeptFrames())
+    saw_row_one = saw_row_one || (f.move == WindowMove{true, 12, 1, 42, 8});
+  EXPECT_TRUE(saw_row_one);
+}
+
 TEST_F(MovableWindowTest, DragFollowsThePointerAndTellsTheOwner) {
   MovableWindow w;
   w.SetBounds(10, 5, 40, 12, 1);

@@ -75,7 +75,9 @@ class FakeTerminal final : public SystemCalls {
       return false;
     }
     current = t;
-    log.push_back((t.c_lflag & ECHO) ? "termios:cooked" : "termios:raw");
+    log.push_back((t.c_lflag & ECHO)   ? "termios:cooked"
+                  : (t.c_lflag & ISIG) ? "termios:raw"
+                                       : "termios:raw, no signal keys");
     return true;
   }
   bool MakePipe(int fds[2]) override {

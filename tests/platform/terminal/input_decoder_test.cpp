@@ -37,18 +37,20 @@ std::string Spell(std::string_view bytes) {
 
 // What came out: a keystroke, a mouse report or a discarded sequence.
 struct Out {
-  enum class Kind { kKey, kMouse, kRejected } kind = Kind::kKey;
+  enum class Kind { kKey, kMouse, kRejected, kReply } kind = Kind::kKey;
   KeyStroke key;
   MouseReport mouse;
+  std::string reply;  // "version XTerm(379)", "attributes 41;379;0"
   friend bool operator==(const Out&, const Out&) = default;
 };
 
-Out Key(uint8_t ch, uint8_t scan = 0, uint8_t shift = 0) { return {Out::Kind::kKey, {ch, scan, shift}, {}}; }
+Out Key(uint8_t ch, uint8_t scan = 0, uint8_t shift = 0) { return {Out::Kind::kKey, {ch, scan, shift}, {}, {}}; }
 Out Ext(uint8_t scan, uint8_t shift = 0) { return Key(0, scan, shift); }
 Out Mouse(uint8_t buttons, int column, int row) {
-  return {Out::Kind::kMouse, {}, {buttons, column, row}};
+  return {Out::Kind::kMouse, {}, {buttons, column, row}, {}};
 }
-const Out kRejected{Out::Kind::kRejected, {}, {}};
+const Out kRejected{Out::Kind::kRejected, {}, {}, {}};
+Out Reply(std::string text) { return {Out::Kind::kReply, {}, {}, std::move(text)}; }
 
 std::ostream& operator<<(std::ostream& os, const Out& o) {
   switch (o.kind) {
@@ -61,6 +63,8 @@ std::ostream& operator<<(std::ostream& os, const Out& o) {
                 << o.mouse.row << "}";
     case Out::Kind::kRejected:
       return os << "rejected";
+    case Out::Kind::kReply:
+      return os << "reply{" << o.reply << "}";
   }
   return os;
 }
@@ -86,11 +90,21 @@ std::vector<Out> Drain(InputDecoder& d, uint64_t now, int most = 1000) {
       case Result::kRejected:
         out.push_back(kRejected);
         break;
+      case Result::kReply: {
+        const TerminalReply& r = d.Reply();
+        std::string text = r.kind == TerminalReply::Kind::kVersion ? "version " + r.text
+                           : r.kind == TerminalReply::Kind::kSecondaryAttributes ? "attributes "
+                                                                                 : "none";
+        for (int i = 0; r.kind == TerminalReply::Kind::kSecondaryAttributes && i < r.count; ++i)
+          text += (i ? ";" : "") + std::to_string(r.parameters[i]);
+        out.push_back(Reply(text));
+        break;
+      }
       case Result::kEvent:
         if (e.kind == InputEvent::Kind::kKey) {
-          out.push_back({Out::Kind::kKey, e.key, {}});
+          out.push_back({Out::Kind::kKey, e.key, {}, {}});
         } else {
-          out.push_back({Out::Kind::kMouse, {}, e.mouse});
+          out.push_back({Out::Kind::kMouse, {}, e.mouse, {}});
         }
         break;
     }
@@ -337,12 +351,12 @@ TEST(InputDecoderTiming, ALongerStartOfASequenceStillWaitsItsOwnTime) {
 
 const std::string_view kDiscarded[] = {
     "\x1b[I", "\x1b[O",                          // focus in and out
-    "\x1b[?62;22c", "\x1b[>1;10;0c",             // device attributes
+    "\x1b[?62;22c",                              // primary device attributes
     "\x1b[12;40R",                               // cursor position report
     "\x1b[?1049;2$y",                            // mode report
     "\x1b]11;rgb:0000/0000/0000\x07",            // OSC ended by BEL
     "\x1b]10;rgb:ffff/ffff/ffff\x1b\\",          // OSC ended by ESC backslash
-    "\x1bP1$r0m\x1b\\", "\x1bP>|xterm(390)\x1b\\",  // DCS replies
+    "\x1bP1$r0m\x1b\\",                          // other DCS replies
     "\x1b[200~", "\x1b[99~", "\x1b[1;1A",        // unknown numbers, a modifier of nothing
     "\x1b[97;5u", "\x1b[27;5;13~", "\x1b[0 q",   // other keyboard protocols, intermediates
     "\x1bOz", "\x1b[[Z",                        // unknown SS3 and console keys
@@ -369,6 +383,41 @@ INSTANTIATE_TEST_SUITE_P(Replies, Discarded, testing::ValuesIn(kDiscarded),
                          [](const testing::TestParamInfo<std::string_view>& info) {
                            return test::NameOfBytes(info.param);
                          });
+
+// The answers to the start-up queries come among the keys and are read as what they are,
+// never as keys, however the bytes are split; the key after them is kept.
+TEST(InputDecoder, TheTerminalsAnswersAreRepliesNeverKeys) {
+  struct Case {
+    std::string bytes;
+    std::vector<Out> want;
+  } cases[] = {
+      {"\x1bP>|XTerm(379)\x1b\\", {Reply("version XTerm(379)")}},
+      {"\x1bP>|tmux 3.3a\x1b\\\x1b[>84;0;0c", {Reply("version tmux 3.3a"), Reply("attributes 84;0;0")}},
+      {"\x1b[>41;379;0c", {Reply("attributes 41;379;0")}},
+      {"\x1b[>83;40900;0c", {Reply("attributes 83;40900;0")}},
+      {"\x1b[>1;10;0c", {Reply("attributes 1;10;0")}},
+      {"\x1b[>0;95c", {Reply("attributes 0;95")}},
+      {"\x1bP>|\x1b\\", {Reply("version ")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Spell(c.bytes));
+    std::vector<Out> want = c.want;
+    want.push_back(Key('k'));
+    EXPECT_EQ(Decode(c.bytes + "k"), want);
+    for (std::size_t k = 1; k < c.bytes.size(); ++k) {
+      SCOPED_TRACE("split after " + std::to_string(k) + " bytes");
+      InputDecoder d;
+      Push(d, std::string_view(c.bytes).substr(0, k), 1000);
+      Push(d, c.bytes.substr(k) + "k", 1010);
+      EXPECT_EQ(Drain(d, 1010), want);
+    }
+  }
+  // Typed slowly, ESC P > | is Alt-P and three keys, not the start of a reply.
+  InputDecoder d;
+  Push(d, "\x1bP", 1000);
+  Push(d, ">|k", 1100);
+  EXPECT_EQ(Drain(d, 1100), (std::vector<Out>{Ext(25, A), Key('>'), Key('|'), Key('k')}));
+}
 
 TEST(InputDecoder, AByteThatCannotBeInASequenceEndsItAndStays) {
   EXPECT_EQ(Decode("\x1b[1;5\r"), (std::vector<Out>{kRejected, Key(13, 28)}));
@@ -627,8 +676,8 @@ TEST(InputDecoderFloods, KeysTakenWhileMoreArriveComeOutAsAtOnce) {
       for (InputEvent e;;) {
         const Result r = d.Next(1000, e);
         if (r == Result::kEvent)
-          got.push_back(e.kind == InputEvent::Kind::kKey ? Out{Out::Kind::kKey, e.key, {}}
-                                                          : Out{Out::Kind::kMouse, {}, e.mouse});
+          got.push_back(e.kind == InputEvent::Kind::kKey ? Out{Out::Kind::kKey, e.key, {}, {}}
+                                                          : Out{Out::Kind::kMouse, {}, e.mouse, {}});
         else if (r == Result::kRejected)
           got.push_back(kRejected);
         else

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/machine/cp437.h"
+#include "platform/terminal/terminal_caps.h"
 #include "support/vterm_screen.h"
 
 namespace zentrel {
@@ -85,11 +86,12 @@ std::string DecGraphics(char letter) {
 
 // Compares what the emulator shows with the cells, as a user would see them: a blank's
 // foreground (and bold) cannot be seen, nor the background of a reversed blank.
+// With left and top: the cells stand that many columns and rows into the terminal.
 void ExpectShows(const VtermScreen& vt, const Screen& s, const TerminalCaps& caps,
-                 const std::string& bytes) {
-  for (int row = 1; row <= s.rows; ++row) {
-    for (int column = 1; column <= s.columns; ++column) {
-      Cell cell = s.cells[static_cast<std::size_t>((row - 1) * s.columns + column - 1)];
+                 const std::string& bytes, int left = 0, int top = 0) {
+  for (int row = 1 + top; row <= s.rows + top; ++row) {
+    for (int column = 1 + left; column <= s.columns + left; ++column) {
+      Cell cell = s.cells[static_cast<std::size_t>((row - top - 1) * s.columns + column - left - 1)];
       TerminalGlyph g = GlyphForTerminal(cell.ch, caps);
       std::string text = caps.utf8 ? Cp437ToUtf8(cell.ch)
                          : g.line_drawing ? DecGraphics(LineDrawingLetter(cell.ch))
@@ -117,9 +119,11 @@ void ExpectShows(const VtermScreen& vt, const Screen& s, const TerminalCaps& cap
   }
 }
 
+// On xterm, once it has answered as xterm: repeats of any character.
 TEST(OutputWriter, FirstFrameOfTheShadedBackgroundRepeatsEachRow) {
   Screen s(80, 25, Cell{177, 0x0F});
   OutputWriter w(TerminalCaps::Xterm256());
+  w.SetRepeats(Repeats::kAny);
   std::string f = w.Frame(s.Data(), 80, 25, HiddenCursor());
   std::string row = "\xe2\x96\x92\x1b[79b";  // ▒ and 79 repeats
   std::string want = "\x1b(B\x1b[m\x1b[H\x1b[97;40m";
@@ -130,6 +134,24 @@ TEST(OutputWriter, FirstFrameOfTheShadedBackgroundRepeatsEachRow) {
   VtermScreen vt(80, 25);
   vt.Feed(f);
   ExpectShows(vt, s, TerminalCaps::Xterm256(), f);
+}
+
+// Before any answer, and where it allows only one-byte repeats, the glyph is written out.
+TEST(OutputWriter, UntilTheTerminalHasAnsweredNothingIsRepeated) {
+  Screen s(80, 25, Cell{177, 0x0F});
+  for (int c = 1; c <= 80; ++c) s.At(c, 25) = Cell{'-', 0x0F};
+  for (Repeats repeats : {Repeats::kNone, Repeats::kOneByte}) {
+    OutputWriter w(TerminalCaps::Xterm256());
+    w.SetRepeats(repeats);
+    std::string f = w.Frame(s.Data(), 80, 25, HiddenCursor());
+    std::string shade;
+    for (int i = 0; i < 80; ++i) shade += "\xe2\x96\x92";
+    std::string want = "\x1b(B\x1b[m\x1b[H\x1b[97;40m";
+    for (int i = 0; i < 24; ++i) want += shade;
+    want += repeats == Repeats::kNone ? std::string(80, '-') : "-\x1b[79b";
+    want += "\x1b[?25l";
+    EXPECT_EQ(Escaped(f), Escaped(want));
+  }
 }
 
 TEST(OutputWriter, UnchangedFrameCostsNothing) {
@@ -181,18 +203,78 @@ TEST(OutputWriter, BlankRunsAreErasedInTheBackground) {
   TerminalCaps caps = TerminalCaps::Xterm256();
   caps.ech = nullptr;
   OutputWriter plain(caps);
+  plain.SetRepeats(Repeats::kAny);
   Screen t(80, 25, Cell{'x', 0x1F});
   plain.Frame(t.Data(), 80, 25, HiddenCursor());
   for (int c = 11; c <= 70; ++c) t.At(c, 2) = Cell{' ', 0x30};
   EXPECT_EQ(Escaped(plain.Frame(t.Data(), 80, 25, HiddenCursor())), Escaped("\x1b[2;11H\x1b[46m \x1b[59b"));
 }
 
+// Blanks are erased wherever the erase gives their look: in the current background where
+// the terminal erases so (bce), else only blanks of the normal rendition (vt100, vt220,
+// xterm-mono). Each change is made on a screen of "x" in light grey on black, with the
+// installed entry of each terminal, and the frame replays as the cells.
+TEST(OutputWriter, BlanksAreErasedWhereTheEraseGivesTheirLook) {
+  struct Change {
+    const char* what;
+    int x1, y1, x2, y2;  // the rectangle of blanks
+    uint8_t attr;
+  };
+  const Change changes[] = {
+      {"to the end of the row", 31, 5, 80, 5, 0x07},
+      {"inside the row", 11, 6, 70, 6, 0x07},
+      {"reversed, inside the row", 11, 7, 70, 7, 0x70},
+      {"reversed, to the end of the row", 31, 8, 80, 8, 0x70},
+      {"to the end of the screen", 41, 19, 80, 25, 0x07},
+      {"in blue to the end of the row (reversed on monochrome)", 31, 9, 80, 9, 0x17},
+  };
+  auto spaces = [](int n) { return std::string(static_cast<std::size_t>(n), ' '); };
+  struct Case {
+    const char* term;
+    std::vector<std::string> want;  // the frame of each change
+  } cases[] = {
+      {"vt220",
+       {"\x1b[5;31H\x1b[K", "\n\x1b[20D\x1b[60X", "\n\x1b[7m" + spaces(60),
+        "\n\x1b[40D" + spaces(50), "\x1b[19;41H\x1b[0m\x1b[J", "\x1b[9;31H\x1b[7m" + spaces(50)}},
+      {"xterm-mono",
+       {"\x1b[5;31H\x1b[K", "\n\x1b[20D" + spaces(60), "\n\x1b[60D\x1b[7m" + spaces(60),
+        "\n\x1b[40D" + spaces(50), "\x1b[19;41H\x1b[0m\x1b[J", "\x1b[9;31H\x1b[7m" + spaces(50)}},
+      {"vt100",
+       {"\x1b[5;31H\x1b[K", "\n\x1b[20D" + spaces(60), "\n\x1b[60D\x1b[7m" + spaces(60),
+        "\n\x1b[40D" + spaces(50), "\x1b[19;41H\x1b[0m\x1b[J", "\x1b[9;31H\x1b[7m" + spaces(50)}},
+      {"xterm-256color",
+       {"\x1b[5;31H\x1b[K", "\n\x1b[20D\x1b[60X", "\n\x1b[47m\x1b[60X", "\n\x1b[20C\x1b[K",
+        "\x1b[19;41H\x1b[40m\x1b[J", "\x1b[9;31H\x1b[44m\x1b[K"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.term);
+    TerminalCaps caps;
+    std::string error;
+    ASSERT_TRUE(LoadTerminalCaps(c.term, -1, true, caps, error)) << error;
+    Screen s(80, 25, Cell{'x', 0x07});
+    OutputWriter w(caps);
+    VtermScreen vt(80, 25);
+    vt.Feed(w.Frame(s.Data(), 80, 25, HiddenCursor()));
+    for (std::size_t i = 0; i < std::size(changes); ++i) {
+      const Change& change = changes[i];
+      SCOPED_TRACE(change.what);
+      for (int y = change.y1; y <= change.y2; ++y) {
+        for (int x = y == change.y1 ? change.x1 : 1; x <= change.x2; ++x) s.At(x, y) = Cell{' ', change.attr};
+      }
+      std::string f = w.Frame(s.Data(), 80, 25, HiddenCursor());
+      EXPECT_EQ(Escaped(f), Escaped(c.want[i]));
+      vt.Feed(f);
+      ExpectShows(vt, s, caps, f);
+    }
+  }
+}
+
 TEST(OutputWriter, RepeatsUtf8GlyphsOnlyWhereTheTerminalCan) {
   TerminalCaps caps = TerminalCaps::Xterm256();
-  caps.rep_multibyte = false;  // as tmux
   Screen s(8, 2, Cell{177, 0x07});
   for (int c = 1; c <= 8; ++c) s.At(c, 2) = Cell{'-', 0x07};
   OutputWriter w(caps);
+  w.SetRepeats(Repeats::kOneByte);  // as tmux
   std::string f = w.Frame(s.Data(), 8, 2, HiddenCursor());
   EXPECT_EQ(Escaped(f), Escaped("\x1b(B\x1b[m\x1b[H\x1b[37;40m▒▒▒▒▒▒▒▒-\x1b[7b\x1b[?25l"));
 }
@@ -314,6 +396,7 @@ TEST(OutputWriter, ASessionCostsCloseToTheLowerBound) {
     }
   };
   OutputWriter w(TerminalCaps::Xterm256());
+  w.SetRepeats(Repeats::kAny);
   VtermScreen vt(80, 25);
   auto frame = [&](const CursorState& cursor, std::size_t bound, const char* what) {
     std::string f = w.Frame(s.Data(), 80, 25, cursor);
@@ -380,6 +463,7 @@ TEST_P(Replay, RandomScreensAndChangesShowAsTheCells) {
   Screen s(80, 25, Cell{177, 0x07});
   for (Cell& c : s.cells) c = RandomCell(rng);
   OutputWriter w(caps);
+  if (caps.rep) w.SetRepeats(Repeats::kAny);
   VtermScreen vt(80, 25, caps.utf8);
   for (int round = 0; round < 40; ++round) {
     if (round > 0) {
@@ -418,6 +502,55 @@ TEST_P(Replay, RandomScreensAndChangesShowAsTheCells) {
       ASSERT_FALSE(vt.CursorVisible());
     }
     ASSERT_EQ(w.Frame(s.Data(), 80, 25, cursor), "");
+  }
+}
+
+// The same at an origin: a screen centred on a larger terminal lands at its place, the
+// cursor too, and the margin around it is never written.
+TEST_P(Replay, ScreensAtAnOriginShowThereAndLeaveTheMarginAlone) {
+  TerminalCaps caps = ReplayCaps(GetParam());
+  struct Place {
+    int columns, rows, left, top;
+  };
+  for (const Place& p : {Place{100, 30, 10, 2}, Place{81, 26, 0, 0}, Place{80, 30, 0, 5}}) {
+    SCOPED_TRACE(std::to_string(p.columns) + " x " + std::to_string(p.rows));
+    std::mt19937 rng(77u + static_cast<unsigned>(GetParam()));
+    Screen s(80, 25, Cell{177, 0x07});
+    for (Cell& c : s.cells) c = RandomCell(rng);
+    OutputWriter w(caps);
+    w.SetTerminalSize(p.columns, p.rows);
+    w.SetOrigin(p.left, p.top);
+    VtermScreen vt(p.columns, p.rows, caps.utf8);
+    for (int round = 0; round < 25; ++round) {
+      if (round > 0) {
+        const int changes = 1 + static_cast<int>(rng() % 6);
+        for (int i = 0; i < changes; ++i) {
+          const int x = 1 + static_cast<int>(rng() % 80), y = 1 + static_cast<int>(rng() % 25);
+          const int n = std::min(81 - x, 1 + static_cast<int>(rng() % 20));
+          for (int k = 0; k < n; ++k) s.At(x + k, y) = rng() % 2 ? RandomCell(rng) : s.At(x, y);
+        }
+      }
+      const CursorState cursor =
+          rng() % 4 == 0 ? HiddenCursor()
+                         : CursorAt(1 + static_cast<int>(rng() % 80), 1 + static_cast<int>(rng() % 25));
+      const std::string f = w.Frame(s.Data(), 80, 25, cursor);
+      vt.Feed(f);
+      SCOPED_TRACE(caps.name + ", round " + std::to_string(round));
+      ExpectShows(vt, s, caps, f, p.left, p.top);
+      if (!cursor.Hidden()) {
+        ASSERT_EQ(vt.CursorColumn(), cursor.column + p.left);
+        ASSERT_EQ(vt.CursorRow(), cursor.row + p.top);
+      }
+      for (int row = 1; row <= p.rows; ++row) {
+        for (int column = 1; column <= p.columns; ++column) {
+          const bool inside = column > p.left && column <= p.left + 80 && row > p.top &&
+                              row <= p.top + 25;
+          if (!inside) {
+            ASSERT_EQ(vt.CellText(column, row), " ") << column << ", " << row << "\n" << vt.Dump();
+          }
+        }
+      }
+    }
   }
 }
 

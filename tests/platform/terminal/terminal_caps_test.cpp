@@ -40,17 +40,17 @@ TEST(LoadTerminalCaps, ReadsTheInstalledEntries) {
   struct Case {
     const char* term;
     int colours;
-    bool rep, rep_multibyte, ech, bce, mouse;
+    bool rep, ech, bce, mouse;
     std::string block, underline;
   } cases[] = {
-      {"xterm-256color", 256, true, true, true, true, true, "\x1b[2 q", "\x1b[4 q"},
+      {"xterm-256color", 256, true, true, true, true, "\x1b[2 q", "\x1b[4 q"},
       // GNU screen holds a lone Esc while mouse reporting is on: no mouse there.
-      {"screen-256color", 256, false, true, false, false, false, "\x1b[2 q", "\x1b[4 q"},
-      {"tmux-256color", 256, true, false, true, true, true, "\x1b[2 q", "\x1b[4 q"},
-      {"linux", 8, false, true, true, true, true, "\x1b[?6c", "\x1b[?2c"},
-      {"rxvt-unicode-256color", 256, false, true, true, true, true, "\x1b[2 q", "\x1b[4 q"},
-      {"vt100", 0, false, true, false, false, false, "", ""},
-      {"xterm-mono", 0, false, true, false, false, true, "\x1b[2 q", "\x1b[4 q"},
+      {"screen-256color", 256, false, false, false, false, "\x1b[2 q", "\x1b[4 q"},
+      {"tmux-256color", 256, false, true, true, true, "\x1b[2 q", "\x1b[4 q"},
+      {"linux", 8, false, true, true, true, "\x1b[?6c", "\x1b[?2c"},
+      {"rxvt-unicode-256color", 256, false, true, true, true, "\x1b[2 q", "\x1b[4 q"},
+      {"vt100", 0, false, false, false, false, "", ""},
+      {"xterm-mono", 0, false, false, false, true, "\x1b[2 q", "\x1b[4 q"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.term);
@@ -63,7 +63,6 @@ TEST(LoadTerminalCaps, ReadsTheInstalledEntries) {
     EXPECT_EQ(static_cast<bool>(caps.rep), c.rep);
     if (c.rep) {
       EXPECT_EQ(caps.rep(4), "\x1b[4b");
-      EXPECT_EQ(caps.rep_multibyte, c.rep_multibyte);
     }
     EXPECT_EQ(static_cast<bool>(caps.ech), c.ech);
     EXPECT_EQ(caps.bce, c.bce);

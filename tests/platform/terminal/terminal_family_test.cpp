@@ -74,14 +74,14 @@ TEST(TerminalFamily, TermEntryAndEnvironmentDecideTogether) {
 }
 
 TEST(TerminalFamily, TmuxRulesFollowTheMultiplexerNotTerm) {
-  // Inside tmux, with its entry or with xterm's: one-byte repeats only, erase in the colour.
+  // Inside tmux, with its entry or with xterm's: erase in the colour. Repeats only as the
+  // entry has them (and then as tmux's own answer allows).
   for (const char* term : {"tmux-256color", "xterm-256color", "screen-256color"}) {
     SCOPED_TRACE(term);
     TerminalCaps caps;
     std::string error;
     ASSERT_TRUE(LoadTerminalCaps(term, kTmux, -1, true, caps, error)) << error;
-    EXPECT_TRUE(caps.rep);
-    EXPECT_FALSE(caps.rep_multibyte);
+    EXPECT_EQ(static_cast<bool>(caps.rep), std::string(term) == "xterm-256color");
     EXPECT_TRUE(caps.ech);
     EXPECT_TRUE(caps.bce);
     EXPECT_TRUE(caps.mouse);

@@ -2,10 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include "support/vterm_screen.h"
+
+#include <algorithm>
+#include <cstring>
+#include <deque>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "fake_terminal.h"
+#include "support/vterm_screen.h"
 
 namespace zentrel {
 namespace {
@@ -80,9 +87,6 @@ TEST_F(TerminalHostTest, OpenRefusesWhatItCannotRunOn) {
       {"no TERM", true, true, "", 80, 25, 3, "TERM"},
       {"unknown TERM", true, true, "no-such-terminal-zz", 80, 25, 3, "no-such-terminal-zz"},
       {"no cursor addressing", true, true, "dumb", 80, 25, 3, "cannot move the cursor"},
-      {"too narrow and short", true, true, "xterm", 70, 20, 4,
-       "zentrel-setup needs a terminal of at least 80 columns and 25 rows; this one has 70 x 20."},
-      {"one row short", true, true, "xterm", 80, 24, 4, "this one has 80 x 24."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -148,7 +152,7 @@ TEST_F(TerminalHostTest, OpenSetsRawInputKeepingSignalKeysAndEntersTheModesInOrd
   EXPECT_EQ(out.find("\x1b[?1003h"), std::string::npos) << "no all-motion reports";
 }
 
-TEST_F(TerminalHostTest, WhatTheTerminalOffersDecidesProfileMouseAndRows) {
+TEST_F(TerminalHostTest, WhatTheTerminalOffersDecidesProfileAndMouseAndTheScreenHas25Rows) {
   struct Case {
     const char* term;
     TerminalEnvironment environment;
@@ -159,9 +163,10 @@ TEST_F(TerminalHostTest, WhatTheTerminalOffersDecidesProfileMouseAndRows) {
   };
   const Case cases[] = {
       {"xterm-256color", {}, 25, true, true, 25},
-      {"tmux-256color", {}, 50, true, true, 50},
+      {"tmux-256color", {}, 50, true, true, 25},
       {"vt100", {}, 25, false, false, 25},
-      {"xterm-256color", {}, 300, true, true, 255},
+      {"xterm-256color", {}, 24, true, true, 25},
+      {"xterm-256color", {}, 300, true, true, 25},
       // tmux reports the mouse whatever TERM says; GNU screen would hold a lone Esc with it.
       {"vt100", {.tmux = true}, 25, false, true, 25},
       {"xterm-256color", {.gnu_screen = true}, 25, true, false, 25},
@@ -328,24 +333,323 @@ TEST_F(TerminalHostTest, AResizeRepaintsEverythingAtOnce) {
   const auto clear = fake.writes[0].find("\x1b[H\x1b[2J");
   ASSERT_NE(clear, std::string::npos) << "the screen is cleared first";
   EXPECT_LT(clear, fake.writes[0].find("HELLO"));
-  EXPECT_EQ(host->Rows(), 25) << "the program keeps its start-up rows";
+  EXPECT_EQ(host->Rows(), 25) << "the program's screen keeps its 25 rows";
   host->Present(cells.data(), 80, 25, cursor);
   EXPECT_EQ(fake.writes.size(), 1u);
 }
 
-TEST_F(TerminalHostTest, ATerminalSmallerThanTheScreenShowsWhatFits) {
+// --- The screen on terminals of other sizes ---
+
+// The program's screen: HELLO on row 2, TOP on row 1, KEYS on row 25.
+std::vector<Cell> SizedScreen() {
+  std::vector<Cell> cells(80 * 25, Cell{177, 0x17});
+  auto put = [&](int column, int row, std::string_view text) {
+    for (char c : text)
+      cells[static_cast<std::size_t>((row - 1) * 80 + column++ - 1)] = Cell{static_cast<uint8_t>(c), 0x1F};
+  };
+  put(3, 2, "HELLO");
+  put(1, 1, "TOP");
+  put(70, 25, "KEYS");
+  return cells;
+}
+
+CursorState ShownAt(int column, int row) {
+  CursorState c;
+  c.column = column;
+  c.row = row;
+  return c;
+}
+
+CursorState Hidden() {
+  CursorState c;
+  c.start = 0x20;
+  return c;
+}
+
+// The text of a row of the emulated terminal, from a column on.
+std::string RowText(const test::VtermScreen& vt, int row, int column, int count) {
+  std::string text;
+  for (int c = column; c < column + count; ++c) text += vt.CellText(c, row);
+  return text;
+}
+
+// The words on the emulated terminal, one space between them.
+std::string Words(const test::VtermScreen& vt) {
+  std::string words;
+  for (int row = 1; row <= vt.Rows(); ++row) {
+    for (int column = 1; column <= vt.Columns(); ++column) {
+      const std::string ch = vt.CellText(column, row);
+      if (ch != " ") {
+        words += ch;
+      } else if (!words.empty() && words.back() != ' ') {
+        words += ' ';
+      }
+    }
+    if (!words.empty() && words.back() != ' ') words += ' ';
+  }
+  while (!words.empty() && words.back() == ' ') words.pop_back();
+  return words;
+}
+
+TEST_F(TerminalHostTest, ALargerTerminalShowsTheScreenCentredInABlankMargin) {
+  struct Case {
+    int columns, rows;
+    int left, top;  // cells left of and above the screen
+  };
+  for (const Case& c : {Case{100, 30, 10, 2}, Case{132, 43, 26, 9}, Case{200, 60, 60, 17}}) {
+    SCOPED_TRACE(std::to_string(c.columns) + " x " + std::to_string(c.rows));
+    FakeTerminal terminal;
+    terminal.columns = c.columns;
+    terminal.rows = c.rows;
+    auto host = OpenOn(terminal);
+    test::VtermScreen vt(c.columns, c.rows);
+    vt.Feed("\x1b[41mleft over from the shell\x1b[20;5Hmore");
+    std::vector<Cell> cells = SizedScreen();
+    host->Present(cells.data(), 80, 25, ShownAt(5, 7));
+    ASSERT_EQ(terminal.writes.size(), 1u);
+    vt.Feed(terminal.Output());
+    EXPECT_EQ(RowText(vt, c.top + 2, c.left + 3, 5), "HELLO") << vt.Dump();
+    EXPECT_EQ(RowText(vt, c.top + 25, c.left + 70, 4), "KEYS");
+    EXPECT_EQ(RowText(vt, c.top + 1, c.left + 1, 3), "TOP");
+    EXPECT_EQ(vt.CursorColumn(), c.left + 5);
+    EXPECT_EQ(vt.CursorRow(), c.top + 7);
+    // The margin: blank, in the terminal's own colours.
+    const int margin[][2] = {{1, 1}, {c.left, c.top + 1}, {c.left + 81, c.top + 25},
+                             {c.columns, c.rows}, {5, 20}, {c.left + 40, c.top + 26}};
+    for (const auto& m : margin) {
+      SCOPED_TRACE("margin cell " + std::to_string(m[0]) + ", " + std::to_string(m[1]));
+      EXPECT_EQ(vt.CellText(m[0], m[1]), " ");
+      EXPECT_EQ(vt.Background(m[0], m[1]), -1);
+    }
+  }
+}
+
+TEST_F(TerminalHostTest, AResizeCentresTheScreenAgain) {
+  fake.columns = 100;
+  fake.rows = 30;
   auto host = Open();
-  std::vector<Cell> cells = Screen();
-  Put(cells, 72, 3, "RIGHT");
-  Put(cells, 3, 24, "BOTTOM");
-  host->Present(cells.data(), 80, 25, cursor);
+  std::vector<Cell> cells = SizedScreen();
+  host->Present(cells.data(), 80, 25, Hidden());
   fake.writes.clear();
-  fake.ResizeAt(2000, 70, 20);
+  fake.ResizeAt(2000, 132, 43);
   EXPECT_FALSE(host->WaitInput(3000, event));
+  test::VtermScreen vt(132, 43);
+  vt.Feed("\x1b[44m\x1b[2J");  // what the old picture left, in a colour of its own
+  vt.Feed(fake.Output());
+  EXPECT_EQ(RowText(vt, 9 + 2, 26 + 3, 5), "HELLO") << vt.Dump();
+  EXPECT_EQ(vt.Background(1, 1), -1);
+  EXPECT_EQ(vt.Background(132, 43), -1);
+  EXPECT_EQ(vt.CellText(26 + 81, 9 + 1), " ");
+}
+
+TEST_F(TerminalHostTest, MouseReportsLandOnTheScreenCellsAndClicksInTheMarginAreNone) {
+  fake.columns = 100;
+  fake.rows = 30;
+  auto host = Open();
+  // A click in the margin, then one on the screen's cell (3, 2), at terminal cell (13, 4).
+  fake.InputAt(1000, "\x1b[<0;5;5M\x1b[<0;5;5m\x1b[<0;13;4M\x1b[<0;13;4m");
+  ASSERT_TRUE(host->WaitInput(0, event));
+  EXPECT_EQ(event.mouse, (MouseReport{kLeftButton, 3, 2}));
+  ASSERT_TRUE(host->WaitInput(0, event));
+  EXPECT_EQ(event.mouse, (MouseReport{0, 3, 2}));
+  EXPECT_FALSE(host->WaitInput(0, event));
+}
+
+TEST_F(TerminalHostTest, TwentyFourRowsShowRowsTwoToTwentyFiveUnlessRowOneIsNeeded) {
+  fake.rows = 24;
+  auto host = Open();
+  EXPECT_EQ(host->Rows(), 25);
+  std::vector<Cell> cells = SizedScreen();
+  test::VtermScreen vt(80, 24);
+  auto shows_top = [&] {
+    vt.Feed(fake.Output());
+    fake.writes.clear();
+    const bool top = RowText(vt, 1, 1, 3) == "TOP";
+    EXPECT_EQ(RowText(vt, top ? 2 : 1, 3, 5), "HELLO") << vt.Dump();
+    EXPECT_EQ(RowText(vt, 24, 70, 4) == "KEYS", !top);
+    return top;
+  };
+  host->Present(cells.data(), 80, 25, Hidden());
+  EXPECT_FALSE(shows_top()) << "the key help of row 25 is shown";
+  host->Present(cells.data(), 80, 25, ShownAt(6, 25));
+  EXPECT_FALSE(shows_top());
+  EXPECT_EQ(vt.CursorRow(), 24);
+
+  // The text cursor on row 1: the screen moves down in one write.
+  host->Present(cells.data(), 80, 25, ShownAt(7, 1));
+  ASSERT_EQ(fake.writes.size(), 1u);
+  EXPECT_TRUE(shows_top());
+  EXPECT_EQ(vt.CursorRow(), 1);
+  EXPECT_EQ(vt.CursorColumn(), 7);
+  fake.InputAt(1000, "\x1b[<0;30;1M\x1b[<0;30;1m");
+  ASSERT_TRUE(host->WaitInput(0, event));
+  EXPECT_EQ(event.mouse, (MouseReport{kLeftButton, 30, 1})) << "mouse rows follow the view";
+  ASSERT_TRUE(host->WaitInput(0, event));
+
+  host->Present(cells.data(), 80, 25, Hidden());
+  EXPECT_FALSE(shows_top());
+  fake.InputAt(1000, "\x1b[<0;30;1M\x1b[<0;30;24M");
+  ASSERT_TRUE(host->WaitInput(0, event));
+  EXPECT_EQ(event.mouse, (MouseReport{kLeftButton, 30, 2}));
+  ASSERT_TRUE(host->WaitInput(0, event));
+  EXPECT_EQ(event.mouse, (MouseReport{kLeftButton, 30, 25}));
+  fake.InputAt(1000, "\x1b[<0;30;24m");
+  ASSERT_TRUE(host->WaitInput(0, event));
+
+  // A window moved up to the top of the view, then on to row 1, then ending its move there.
+  host->MoveWindow(WindowMove{true, 20, 3, 50, 10});
+  host->Present(cells.data(), 80, 25, Hidden());
+  EXPECT_FALSE(shows_top());
+  host->MoveWindow(WindowMove{true, 20, 2, 50, 9});
+  host->Present(cells.data(), 80, 25, Hidden());
+  EXPECT_TRUE(shows_top());
+  host->MoveWindow(WindowMove{true, 20, 1, 50, 8});
+  host->Present(cells.data(), 80, 25, Hidden());
+  EXPECT_TRUE(shows_top());
+  host->MoveWindow(WindowMove{});
+  host->Present(cells.data(), 80, 25, Hidden());
+  EXPECT_FALSE(shows_top());
+}
+
+TEST_F(TerminalHostTest, ADragAcrossAChangeOfViewGoesOnFromTheCellUnderThePointer) {
+  fake.rows = 24;
+  auto host = Open();
+  std::vector<Cell> cells = SizedScreen();
+  host->Present(cells.data(), 80, 25, Hidden());
+  // Pressed and dragged up to the terminal's top row: the screen's row 2.
+  fake.InputAt(1000, "\x1b[<0;30;5M\x1b[<32;30;1M");
+  ASSERT_TRUE(host->WaitInput(0, event));
+  ASSERT_TRUE(host->WaitInput(0, event));
+  EXPECT_EQ(event.mouse, (MouseReport{kLeftButton, 30, 2}));
+  // The window follows to row 2, and the view moves to rows 1-24: the pointer, where it
+  // was, is over row 1 now.
+  host->MoveWindow(WindowMove{true, 25, 2, 55, 10});
+  host->Present(cells.data(), 80, 25, Hidden());
+  ASSERT_TRUE(host->WaitInput(0, event));
+  EXPECT_EQ(event.kind, InputEvent::Kind::kMouse);
+  EXPECT_EQ(event.mouse, (MouseReport{kLeftButton, 30, 1}));
+  EXPECT_FALSE(host->WaitInput(0, event));
+  // Without a button held a change of view reports nothing.
+  fake.InputAt(1000, "\x1b[<0;30;1m");
+  ASSERT_TRUE(host->WaitInput(0, event));
+  host->MoveWindow(WindowMove{});
+  host->Present(cells.data(), 80, 25, Hidden());
+  EXPECT_FALSE(host->WaitInput(0, event));
+}
+
+TEST_F(TerminalHostTest, AtTheStartATooSmallTerminalShowsTheMessageUntilItGrows) {
+  fake.columns = 70;
+  fake.rows = 20;
+  fake.InputAt(1500, "q\x1b[<0;5;5M\x1b[<0;5;5m");
+  fake.ResizeAt(2000, 80, 24);
+  fake.InputAt(2500, "z");
+  TerminalHost::Options options;
+  options.system = &fake;
+  options.in_fd = FakeTerminal::kIn;
+  options.out_fd = FakeTerminal::kOut;
+  options.term = "xterm-256color";
+  std::string error;
+  int status = -1;
+  auto host = TerminalHost::Open(options, error, status);
+  ASSERT_TRUE(host) << error;
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(fake.now, 2000u) << "it went on as the terminal grew";
+  test::VtermScreen vt(70, 20);
+  vt.Feed(fake.Output());
+  EXPECT_EQ(Words(vt),
+            "zentrel-setup needs a terminal of at least 80 columns and 24 rows; this one has 70 x 20. "
+            "Make it larger to go on, or press Esc to leave.")
+      << vt.Dump();
+  EXPECT_EQ(RowText(vt, 3, 1, 10), "Make it la") << "one line of it a row, from the left";
+  // While it waited Ctrl-C was a key; then it is a signal again.
+  EXPECT_NE(std::find(fake.log.begin(), fake.log.end(), "termios:raw, no signal keys"), fake.log.end());
+  EXPECT_EQ(fake.log.back(), "termios:raw");
+  EXPECT_NE(fake.current.c_lflag & ISIG, 0u);
+  // What was typed and clicked while it waited is gone; what follows counts.
+  ASSERT_TRUE(host->WaitInput(kForever, event));
+  EXPECT_EQ(event.kind, InputEvent::Kind::kKey);
+  EXPECT_EQ(event.key.ch, 'z');
+  // The first frame clears the message away.
+  fake.writes.clear();
+  std::vector<Cell> cells = SizedScreen();
+  host->Present(cells.data(), 80, 25, Hidden());
+  EXPECT_EQ(fake.Output().rfind("\x1b(B\x1b[m\x1b[H\x1b[2J", 0), 0u);
+}
+
+TEST_F(TerminalHostTest, AtTheStartEscOrCtrlCLeaveTheTooSmallTerminalWithStatusFour) {
+  for (const char* key : {"\x1b", "\x03"}) {
+    SCOPED_TRACE(key[0] == 3 ? "Ctrl-C" : "Esc");
+    FakeTerminal terminal;
+    terminal.columns = 79;
+    terminal.rows = 30;
+    terminal.InputAt(1500, "a");
+    terminal.InputAt(2000, key);
+    TerminalHost::Options options;
+    options.system = &terminal;
+    options.in_fd = FakeTerminal::kIn;
+    options.out_fd = FakeTerminal::kOut;
+    options.term = "xterm-256color";
+    std::string error;
+    int status = -1;
+    EXPECT_EQ(TerminalHost::Open(options, error, status), nullptr);
+    EXPECT_EQ(status, 4);
+    EXPECT_EQ(error,
+              "zentrel-setup needs a terminal of at least 80 columns and 24 rows; this one has 79 x 30.");
+    EXPECT_GE(terminal.now, 2000u);
+    EXPECT_EQ(terminal.log.back(), "termios:cooked") << "the terminal is the shell's again";
+    EXPECT_EQ(terminal.current.c_lflag, terminal.original.c_lflag);
+    EXPECT_NE(terminal.Output().find("\x1b[?1049l"), std::string::npos);
+  }
+}
+
+TEST_F(TerminalHostTest, AShrunkTerminalShowsTheMessageInPlaceOfTheScreenUntilItGrows) {
+  auto host = Open();
+  std::vector<Cell> cells = SizedScreen();
+  host->Present(cells.data(), 80, 25, ShownAt(4, 2));
+  fake.writes.clear();
+  fake.ResizeAt(2000, 60, 20);
+  fake.InputAt(2500, "q\x1b[<0;5;5M\x1b[<0;5;5m");
+  fake.ResizeAt(3000, 100, 30);
+  fake.InputAt(3500, "z");
+  ASSERT_TRUE(host->WaitInput(kForever, event));
+  EXPECT_EQ(event.kind, InputEvent::Kind::kKey);
+  EXPECT_EQ(event.key.ch, 'z') << "what was typed while the screen was not shown is ignored";
   const std::string out = fake.Output();
-  EXPECT_NE(out.find("HELLO"), std::string::npos);
-  EXPECT_EQ(out.find("RIGHT"), std::string::npos);
-  EXPECT_EQ(out.find("BOTTOM"), std::string::npos);
+  const auto message = out.find("this one has 60 x 20.");
+  const auto frame = out.find("HELLO");
+  ASSERT_NE(message, std::string::npos) << out;
+  ASSERT_NE(frame, std::string::npos);
+  EXPECT_LT(message, frame);
+  test::VtermScreen small(60, 20);
+  small.Feed(out.substr(0, out.rfind("\x1b[H\x1b[2J", frame)));
+  EXPECT_EQ(Words(small),
+            "zentrel-setup needs a terminal of at least 80 columns and 24 rows; this one has 60 x 20. "
+            "Make it larger to go on; Ctrl-C ends the program without saving.")
+      << small.Dump();
+  // Frames presented while the terminal is too small wait for it to grow.
+  fake.ResizeAt(4000, 60, 20);
+  EXPECT_FALSE(host->WaitInput(4100, event));
+  fake.writes.clear();
+  host->Present(cells.data(), 80, 25, ShownAt(4, 2));
+  EXPECT_TRUE(fake.writes.empty());
+  fake.ResizeAt(5000, 80, 24);
+  EXPECT_FALSE(host->WaitInput(5100, event));
+  test::VtermScreen vt(80, 24);
+  vt.Feed(fake.Output());
+  EXPECT_EQ(RowText(vt, 1, 3, 5), "HELLO") << vt.Dump();
+  EXPECT_EQ(vt.CursorRow(), 1);
+  EXPECT_EQ(vt.CursorColumn(), 4);
+}
+
+TEST_F(TerminalHostTest, OnceTheConsoleTextIsOnTheShellsScreenAShrinkShowsNothing) {
+  auto host = Open();
+  std::vector<Cell> cells = SizedScreen();
+  host->Present(cells.data(), 80, 25, Hidden());
+  EXPECT_EQ(host->WriteConsole("Exit from Setup\n"), 0);
+  fake.writes.clear();
+  fake.ResizeAt(2000, 60, 20);
+  EXPECT_FALSE(host->WaitInput(3000, event));
+  EXPECT_TRUE(fake.writes.empty()) << fake.Output();
 }
 
 TEST_F(TerminalHostTest, ContinuingAfterAStopSetsTheModesAgainAndRepaints) {
@@ -396,6 +700,158 @@ TEST_F(TerminalHostTest, ConsoleTextGoesToTheRestoredTerminalAndExitEndsThere) {
   EXPECT_EQ(fake.log[1], "termios:cooked");
   EXPECT_EQ(fake.log[2], "write:Exit from Setup\n\n");
   EXPECT_EQ(fake.current.c_lflag, fake.original.c_lflag);
+}
+
+// The exit prompt, then the console text and the end, replayed on a terminal with the
+// alternate screen and on terminals without one or that ignore it: the line shows once, in
+// the terminal's own colours, after the shell's line or on a clean screen, and nothing of
+// the program's picture is left.
+TEST_F(TerminalHostTest, ExitLeavesTheConsoleTextOnceOnACleanScreen) {
+  struct Case {
+    const char* term;
+    bool ignores_alternate_screen;  // as GNU screen and mosh do
+  } cases[] = {{"xterm-256color", false}, {"xterm-256color", true}, {"screen-256color", true},
+               {"linux", false}, {"vt100", false}, {"vt220", false}};
+  const std::string text = "Exit from Setup\n\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.term) + (c.ignores_alternate_screen ? ", no alternate screen" : ""));
+    FakeTerminal terminal;
+    TerminalHost::Options options;
+    options.system = &terminal;
+    options.in_fd = FakeTerminal::kIn;
+    options.out_fd = FakeTerminal::kOut;
+    options.term = c.term;
+    options.utf8 = true;
+    std::string error;
+    int status = -1;
+    auto host = TerminalHost::Open(options, error, status);
+    ASSERT_TRUE(host) << error;
+    std::vector<Cell> cells(80 * 25, Cell{177, 0x0F});
+    Put(cells, 30, 10, " Do you want to save changes? ", 0x1F);
+    host->Present(cells.data(), 80, 25, cursor);
+    // The console cleared, its text on the top row: not seen, the shell has the terminal.
+    std::fill(cells.begin(), cells.end(), Cell{' ', 0x07});
+    EXPECT_EQ(host->WriteConsole(text), 0);
+    Put(cells, 1, 1, "Exit from Setup", 0x07);
+    host->Present(cells.data(), 80, 25, cursor);
+    EXPECT_THROW(host->Exit(0), FakeExit);
+    std::string all = terminal.Output();
+    const bool alternate = !c.ignores_alternate_screen && all.find("\x1b[?1049h") != std::string::npos;
+    if (c.ignores_alternate_screen) {
+      for (const char* mode : {"\x1b[?1049h", "\x1b[?1049l"}) {
+        for (auto at = all.find(mode); at != std::string::npos; at = all.find(mode)) all.erase(at, 8);
+      }
+    }
+    // The text is written in cooked mode, where a line end returns the carriage too.
+    ASSERT_EQ(all.compare(all.size() - text.size(), text.size(), text), 0);
+    all.replace(all.size() - text.size(), text.size(), "Exit from Setup\r\n\r\n");
+    test::VtermScreen vt(80, 25);
+    vt.EnableAlternateScreen();
+    vt.Feed("shell prompt$ ");
+    vt.Feed(all);
+    const std::string top = alternate ? "shell prompt$ Exit from Setup" : "Exit from Setup";
+    EXPECT_EQ(vt.CursorRow(), 3);
+    for (int row = 1; row <= 25; ++row) {
+      for (int column = 1; column <= 80; ++column) {
+        const auto at = static_cast<std::size_t>(column - 1);
+        const std::string want = row == 1 && at < top.size() ? top.substr(at, 1) : " ";
+        ASSERT_EQ(vt.CellText(column, row), want) << column << "," << row << "\n" << vt.Dump();
+        ASSERT_EQ(vt.Foreground(column, row), -1) << column << "," << row;
+        ASSERT_EQ(vt.Background(column, row), -1) << column << "," << row;
+      }
+    }
+  }
+}
+
+// The byte lengths of the characters that each repeat ("ESC [ n b") in `bytes` repeats:
+// the last character written before it.
+std::vector<int> RepeatedCharacterLengths(const std::string& bytes) {
+  std::vector<int> lengths;
+  int last = 0;
+  for (std::size_t i = 0; i < bytes.size();) {
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    if (b == 0x1b && i + 1 < bytes.size() && bytes[i + 1] == '[') {
+      std::size_t j = i + 2;
+      while (j < bytes.size() && (bytes[j] < 0x40 || bytes[j] > 0x7e)) ++j;
+      if (j < bytes.size() && bytes[j] == 'b') lengths.push_back(last);
+      i = j + 1;
+    } else if (b == 0x1b) {
+      i += bytes.compare(i, 2, "\x1b(") == 0 || bytes.compare(i, 2, "\x1b)") == 0 ? 3 : 2;
+    } else if (b < 0x20 || b == 0x7f) {
+      ++i;
+    } else {
+      last = b < 0x80 ? 1 : b >= 0xf0 ? 4 : b >= 0xe0 ? 3 : 2;
+      i += static_cast<std::size_t>(last);
+    }
+  }
+  return lengths;
+}
+
+// Through the real host, with the installed entry of each terminal, in and out of tmux and
+// GNU screen, before and after each terminal's answer: a character of more than one byte
+// is repeated only where the entry has rep and the terminal answered as xterm, outside
+// tmux and GNU screen; a one-byte character only where it answered as xterm or tmux,
+// outside GNU screen. Nothing is repeated before an answer.
+TEST_F(TerminalHostTest, RepeatsOnlyWhatTheTerminalsOwnAnswerAllows) {
+  enum Answer { kNoAnswer, kXterm, kTmux, kScreen, kMosh, kAttributesOnly, kXtermThenScreen };
+  const std::pair<Answer, std::string> answers[] = {
+      {kNoAnswer, ""},
+      {kXterm, "\x1bP>|XTerm(379)\x1b\\\x1b[>41;379;0c"},
+      {kTmux, "\x1bP>|tmux 3.3a\x1b\\\x1b[>84;0;0c"},
+      {kScreen, "\x1b[>83;40900;0c"},
+      {kMosh, "\x1b[>1;10;0c"},
+      {kAttributesOnly, "\x1b[>41;379;0c"},  // many terminals call themselves 41
+      {kXtermThenScreen, "\x1bP>|XTerm(379)\x1b\\\x1b[>83;40900;0c"},
+  };
+  struct Place {
+    const char* name;
+    TerminalEnvironment environment;
+  } places[] = {{"", {}}, {" TMUX", {true, false}}, {" STY", {false, true}}};
+  for (const char* term : {"xterm-256color", "xterm", "tmux-256color", "screen-256color",
+                           "rxvt-unicode-256color", "linux", "vt100", "vt220", "xterm-mono"}) {
+    const bool entry_rep = std::string(term) == "xterm-256color" || std::string(term) == "xterm";
+    for (const Place& place : places) {
+      for (const auto& [answer, bytes] : answers) {
+        SCOPED_TRACE(std::string(term) + place.name + ", answer " + std::to_string(answer));
+        FakeTerminal terminal;
+        TerminalHost::Options options;
+        options.system = &terminal;
+        options.in_fd = FakeTerminal::kIn;
+        options.out_fd = FakeTerminal::kOut;
+        options.term = term;
+        options.environment = place.environment;
+        options.utf8 = true;
+        std::string error;
+        int status = -1;
+        auto host = TerminalHost::Open(options, error, status);
+        ASSERT_TRUE(host) << error;
+        const bool asks = entry_rep && !place.environment.gnu_screen;
+        EXPECT_EQ(terminal.Output().find("\x1b[>0q\x1b[>c") != std::string::npos, asks);
+        // Runs of ten of a shade, a line and a dash on every row, turned round for the next frame.
+        auto frame = [&](int shift) {
+          std::vector<Cell> cells(80 * 25);
+          for (int i = 0; i < 80 * 25; ++i) {
+            const int run = (i % 80 / 10 + shift) % 3;
+            cells[static_cast<std::size_t>(i)] = Cell{static_cast<uint8_t>(run == 0 ? 177 : run == 1 ? 196 : '-'), 0x1F};
+          }
+          terminal.writes.clear();
+          host->Present(cells.data(), 80, 25, cursor);
+          return RepeatedCharacterLengths(terminal.Output());
+        };
+        EXPECT_EQ(frame(0), std::vector<int>{}) << "nothing repeated before an answer";
+        if (!bytes.empty()) terminal.InputAt(terminal.now, bytes);
+        EXPECT_FALSE(host->WaitInput(terminal.now + 100, event)) << "an answer is no key";
+        const bool xterm = answer == kXterm && entry_rep;
+        const bool any = xterm && !place.environment.tmux && !place.environment.gnu_screen;
+        const bool one_byte = (xterm || (answer == kTmux && entry_rep)) && !place.environment.gnu_screen;
+        const std::vector<int> repeated = frame(1);
+        const bool multibyte_repeated = std::count_if(repeated.begin(), repeated.end(), [](int n) { return n > 1; }) > 0;
+        const bool one_byte_repeated = std::count(repeated.begin(), repeated.end(), 1) > 0;
+        EXPECT_EQ(multibyte_repeated, any);
+        EXPECT_EQ(one_byte_repeated, one_byte);
+      }
+    }
+  }
 }
 
 TEST_F(TerminalHostTest, AFailedConsoleWriteAnswersItsErrorNumber) {
