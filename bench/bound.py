@@ -169,7 +169,7 @@ def move_bytes(frm, to, cols):
     return min(ways)
 
 
-def update_cost(before, after, packed=True):
+def update_cost(before, after, packed=True, one_byte=False):
     """(cells changed, lower bound in bytes) to turn Snapshot before into Snapshot after.
 
     The bound writes every changed cell row by row, left to right: a cursor move to
@@ -180,7 +180,11 @@ def update_cost(before, after, packed=True):
     and a box character as 1 byte in the line-drawing set (ESC ( 0 and ESC ( B, 3
     bytes, to go in and out).  It ends with the cursor where after shows it.  It is a
     bound of this writer's kind, not of every writer: one that leaves the cursor or
-    the colours where the next change needs them, or scrolls, can do better."""
+    the colours where the next change needs them, or scrolls, can do better.
+
+    With one_byte, packed repeats only characters of one byte and leaves the
+    line-drawing set out: what every terminal that repeats at all can take."""
+    drawing_set = packed and not one_byte
     pos = (before.y, before.x)
     rend = before.rend
     drawing = before.drawing
@@ -188,7 +192,7 @@ def update_cost(before, after, packed=True):
     cols = after.cols
 
     def char_bytes(ch):
-        return 1 if packed and ch in BOX else len(ch.encode())
+        return 1 if drawing_set and ch in BOX else len(ch.encode())
 
     def attrs(cell):                      # the rendition a look asks for
         return cell[1], cell[2], cell[3]
@@ -225,14 +229,14 @@ def update_cost(before, after, packed=True):
                 ch = new[x][0]
                 total += sgr_bytes(rend, attrs(new[x]))
                 rend = _settle(rend, attrs(new[x]))
-                if packed and ch in BOX:
+                if drawing_set and ch in BOX:
                     if not drawing:
                         total, drawing = total + 3, True
                 elif drawing and ch in LINE_DRAWING:
                     total, drawing = total + 3, False
                 size = char_bytes(ch)
                 cost, pos = k * size, (y, x + k)
-                if packed and k > 1:
+                if packed and k > 1 and (size == 1 or not one_byte):
                     cost = min(cost, size + 3 + (_digits(k - 1) if k > 2 else 0))
                 if packed and ch == ' ' and not new[x][3] and x + k == end:
                     erase = 3 + (_digits(k) if k > 1 else 0)
@@ -271,8 +275,10 @@ def main(argv):
               after.cursor() and tuple(v + 1 for v in after.cursor()))
     else:
         cells, plain = update_cost(before, after, packed=False)
+        _, one_byte = update_cost(before, after, one_byte=True)
         _, bound = update_cost(before, after, packed=True)
-        print(f'bytes {len(blobs[-1])}  cells {cells}  bound {bound}  (unpacked {plain})')
+        print(f'bytes {len(blobs[-1])}  cells {cells}  bound {bound}  (one-byte repeats '
+              f'{one_byte}, unpacked {plain})')
 
 
 if __name__ == '__main__':

@@ -8,8 +8,9 @@ Every run starts a program in a fresh pty of 80 x 25 (TERM=xterm-256color,
 LANG=C.UTF-8) in a fresh temporary directory, drives it with keys and records,
 for each interaction, the bytes written to the terminal and the time to the
 last byte of the answer; then the cells that the interaction changed on the
-screen and the lower bound of bytes for that change (the packed bound of
-bench/bound.py). Idle steps record the CPU (utime+stime of /proc/PID/stat, and the
+screen and the lower bound of bytes for that change (bench/bound.py, with erases
+and repeats of one-byte characters). The pty answers the program's questions as
+xterm does (--answer to change it), so the program repeats what xterm can. Idle steps record the CPU (utime+stime of /proc/PID/stat, and the
 kernel's run time in ns) and the context switches (voluntary + involuntary of
 /proc/PID/status) over 5 s.  Each repetition runs our program, then dialog,
 then whiptail on the closest interaction, so that the machine's drift hits
@@ -196,7 +197,7 @@ def screen_costs(segments, cols, rows):
     for seg in segments:
         stream.feed(seg.data)
         after = bound.Snapshot(shown)
-        cells, least = bound.update_cost(before, after, packed=True)
+        cells, least = bound.update_cost(before, after, one_byte=True)
         out[seg.name] = (cells, least, '\n'.join(after.text()))
         before = after
     return out
@@ -205,7 +206,8 @@ def screen_costs(segments, cols, rows):
 def one_run(argv, script, opt, dump_dir, expect={}):
     workdir = tempfile.mkdtemp(prefix='zentrel-bench-')
     try:
-        run = session.Session(argv, cwd=workdir, cols=opt.cols, rows=opt.rows)
+        run = session.Session(argv, cwd=workdir, cols=opt.cols, rows=opt.rows,
+                              answers=session.ANSWERS.get(opt.answer))
         result = run.run(session.parse_script(script))
     finally:
         shutil.rmtree(workdir, ignore_errors=True)
@@ -309,7 +311,7 @@ def tables(runs, n):
     lines.append(f'Median of {n} runs, [min-max] where they differ. Bytes: written to the terminal; '
                  'ms: from the key to the last byte of the answer (start-up: from the spawn); '
                  'cells: cells changed on the screen; bound: lower bound of bytes for that change '
-                 '(bench/bound.py, packed).')
+                 '(bench/bound.py, erases and repeats of one-byte characters).')
     lines.append('')
     lines.append('| interaction | ours bytes | ours ms | cells | bound | ours/bound '
                  '| dialog bytes | dialog ms | d. cells | d. bound '
@@ -385,6 +387,9 @@ def targets(runs):
     for seg, what, _ in ROWS:
         b, bound = med(ours(seg, 'bytes')), med(ours(seg, 'bound'))
         if seg == 'start':
+            if b and bound:
+                line(b <= 1.1 * bound, f'{what}: {b:g} bytes, {b / bound:.2f} x its lower bound '
+                                       f'{bound:g} (at most 1.1 x: it carries the modes too)')
             continue
         if not b:
             line(None, f'{what}: no output')
@@ -392,7 +397,7 @@ def targets(runs):
         text = f'{what}: {b:g} bytes, {b / bound:.2f} x its lower bound {bound:g}'
         peers = {p: med(peer_figure(runs, p, seg, 'bytes')) for p in ('dialog', 'whiptail')}
         peers = {p: v for p, v in peers.items() if v}
-        ok = b <= 1.3 * bound
+        ok = b <= bound
         if peers:
             p, v = min(peers.items(), key=lambda kv: kv[1])
             text += f'; better peer {p} {v:g} bytes ({b / v:.2f} x)'
@@ -428,6 +433,8 @@ def main():
     ap.add_argument('binary', help='path of zentrel-setup')
     ap.add_argument('--runs', type=int, default=5)
     ap.add_argument('--tools', help=argparse.SUPPRESS)     # of old command lines; unused
+    ap.add_argument('--answer', choices=['xterm', 'tmux', 'none'], default='xterm',
+                    help="how the pty answers the program's questions (default: as xterm)")
     ap.add_argument('--cols', type=int, default=80)
     ap.add_argument('--rows', type=int, default=25)
     ap.add_argument('--dump', metavar='DIR', help='keep the bytes of every segment of every run')

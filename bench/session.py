@@ -40,6 +40,7 @@ KEYS = {'enter': b'\r', 'esc': b'\x1b', 'tab': b'\t', 'btab': b'\x1b[Z', 'space'
 CURSOR_KEYS = {'up': b'A', 'down': b'B', 'right': b'C', 'left': b'D', 'home': b'H', 'end': b'F'}
 CURSOR_MODE = re.compile(rb'\x1b\[\?([0-9;]*)([hl])')
 STEPS = ('wait-quiet', 'send', 'mark', 'idle', 'sleep', 'expect-exit')
+ANSWERS = pty_harness.ANSWERS               # how the pty answers the program's questions
 STARTUP_QUIET = 0.2                       # silence that ends the first frame
 HWM_EVERY = 0.02                          # VmHWM is read this often
 
@@ -88,13 +89,13 @@ class Session:
     directory cwd, its standard error to the file stderr."""
 
     def __init__(self, argv, cwd='.', cols=80, rows=25, term='xterm-256color',
-                 stderr=os.devnull, timeout=10.0, max_time=120.0):
+                 stderr=os.devnull, timeout=10.0, max_time=120.0, answers=None):
         self.timeout, self.max_time = timeout, max_time
         env = {k: v for k, v in os.environ.items()
                if not k.startswith('LC_') and k not in ('COLUMNS', 'LINES')}
         env.update(TERM=term, LANG='C.UTF-8')
         self.pty = pty_harness.PtyProgram(argv, cwd, env, cols, rows, screen=False,
-                                          stderr=stderr)
+                                          stderr=stderr, answers=answers)
         self.t_spawn = self.pty.t_spawn
         self.hwm_kb, self.t_hwm = None, 0.0
         self.sent = 0                     # output length when the latest key went out

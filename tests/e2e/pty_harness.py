@@ -140,6 +140,14 @@ class PtyError(Exception):
     pass
 
 
+# How real terminals answer the questions of the program's start-up (its version report
+# XTVERSION, then secondary device attributes): xterm 379 and tmux 3.3a, as measured.
+ANSWERS = {
+    "xterm": {b"\x1b[>0q": b"\x1bP>|XTerm(379)\x1b\\", b"\x1b[>c": b"\x1b[>41;379;0c"},
+    "tmux": {b"\x1b[>0q": b"\x1bP>|tmux 3.3a\x1b\\", b"\x1b[>c": b"\x1b[>84;0;0c"},
+}
+
+
 def set_window_size(fd, width, height):
     fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", height, width, 0, 0))
 
@@ -208,8 +216,12 @@ class PtyProgram:
     each read, the output's length after it and the time it arrived."""
 
     def __init__(self, argv, cwd, env, width=80, height=25, screen=True, utf8=True,
-                 stderr=None):
+                 stderr=None, answers=None):
         self.width, self.height = width, height
+        # What the terminal answers to the questions a program asks of it (ANSWERS):
+        # question bytes -> reply bytes; none by default, as a terminal that ignores them.
+        self.answers = dict(answers or {})
+        self.answered = 0  # the output up to here has been looked at for questions
         self.master, self.slave = os.openpty()
         set_window_size(self.slave, width, height)
         self.settings_before = termios.tcgetattr(self.slave)
@@ -250,6 +262,21 @@ class PtyProgram:
                 self.chunks.append((len(self.output), now))
                 if self.stream:
                     self.stream.feed(data)
+                if self.answers:
+                    self._answer()
+
+    def _answer(self):
+        """Replies to each question that has arrived complete, in the order asked."""
+        longest = max(len(q) for q in self.answers)
+        while True:
+            found = [(self.output.find(q, self.answered), q) for q in self.answers]
+            found = [(at, q) for at, q in found if at >= 0]
+            if not found:
+                self.answered = max(self.answered, len(self.output) - longest + 1)
+                return
+            at, question = min(found)
+            self.answered = at + len(question)
+            os.write(self.master, self.answers[question])
 
     # --- The terminal's side ---
     def send(self, data):
