@@ -28,19 +28,12 @@ FLAG_ON = {1: BOLD, 2: DIM, 3: ITALIC, 4: UNDERLINE, 5: BLINK, 7: REVERSE, 8: HI
 FLAG_OFF = {22: BOLD | DIM, 23: ITALIC, 24: UNDERLINE, 25: BLINK, 27: REVERSE, 28: HIDDEN,
             29: CROSSED}
 DEFAULT = -1                              # the terminal's default colour
-NAMES = ['black', 'red', 'green', 'brown', 'blue', 'magenta', 'cyan', 'white']
 
 
 def colour_index(colour):
-    """A pyte colour as a palette index: 'default', a name, 'bright' and a name, or the
-    hex of a 256-colour palette entry."""
-    if colour == 'default':
-        return DEFAULT
-    if colour in NAMES:
-        return NAMES.index(colour)
-    if colour.startswith('bright') and colour[6:] in NAMES:
-        return NAMES.index(colour[6:]) + 8
-    return pyte.graphics.FG_BG_256.index(colour.lower())
+    """A colour of the tests' screen model as a palette index, DEFAULT for the default."""
+    index = pty_harness.palette_index(colour)
+    return DEFAULT if index is None else index
 
 
 def rendition(char):

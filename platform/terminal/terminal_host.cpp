@@ -235,27 +235,32 @@ bool TerminalHost::WaitInput(uint64_t deadline_ms, InputEvent& event) {
     if (NextEvent(looked_ms_, event)) return true;
 
     // Sleep until input, a signal, the caller's deadline or the end of a lone Esc.
-    const uint64_t now = system_.NowMs();
-    const uint64_t wake_at = std::min(deadline_ms, decoder_.Deadline());
-    int timeout = -1;
-    if (wake_at != kNoDeadline)
-      timeout = wake_at <= now ? 0 : static_cast<int>(std::min<uint64_t>(wake_at - now, INT_MAX));
-    pollfd fds[2] = {{in_fd_, POLLIN, 0}, {session_.WakeFd(), POLLIN, 0}};
-    const int count = session_.WakeFd() >= 0 ? 2 : 1;
-    const int ready = system_.Poll(fds, count, timeout);
-    if (ready < 0) {
-      if (errno == EINTR || errno == EAGAIN) continue;
-      TerminalLost();
-    }
-    const bool tty_ready = ready > 0 && fds[0].revents != 0;
-    if (!tty_ready) looked_ms_ = system_.NowMs();
-    if (ready > 0) {
-      TakeInput(tty_ready, count == 2 && fds[1].revents != 0);
+    const Readiness ready = Sleep(std::min(deadline_ms, decoder_.Deadline()));
+    if (ready.interrupted) continue;
+    if (!ready.tty) looked_ms_ = system_.NowMs();
+    if (ready.tty || ready.wake) {
+      TakeInput(ready.tty, ready.wake);
       continue;
     }
     if (NextEvent(looked_ms_, event)) return true;
     if (looked_ms_ >= deadline_ms) return false;
   }
+}
+
+TerminalHost::Readiness TerminalHost::Sleep(uint64_t wake_at) {
+  const uint64_t now = system_.NowMs();
+  int timeout = -1;
+  if (wake_at != kNoDeadline)
+    timeout = wake_at <= now ? 0 : static_cast<int>(std::min<uint64_t>(wake_at - now, INT_MAX));
+  pollfd fds[2] = {{in_fd_, POLLIN, 0}, {session_.WakeFd(), POLLIN, 0}};
+  const int count = session_.WakeFd() >= 0 ? 2 : 1;
+  const int ready = system_.Poll(fds, count, timeout);
+  if (ready < 0) {
+    if (errno != EINTR && errno != EAGAIN) TerminalLost();
+    return {.interrupted = true};
+  }
+  return {.tty = ready > 0 && fds[0].revents != 0,
+          .wake = ready > 0 && count == 2 && fds[1].revents != 0};
 }
 
 void TerminalHost::TakeInput(bool tty_ready, bool wake_ready) {
@@ -415,19 +420,8 @@ bool TerminalHost::AwaitRoom() {
       grew = false;
       break;
     }
-    const uint64_t now = system_.NowMs();
-    const uint64_t wake_at = decoder_.Deadline();
-    int timeout = -1;
-    if (wake_at != kNoDeadline)
-      timeout = wake_at <= now ? 0 : static_cast<int>(std::min<uint64_t>(wake_at - now, INT_MAX));
-    pollfd fds[2] = {{in_fd_, POLLIN, 0}, {session_.WakeFd(), POLLIN, 0}};
-    const int count = session_.WakeFd() >= 0 ? 2 : 1;
-    const int ready = system_.Poll(fds, count, timeout);
-    if (ready < 0) {
-      if (errno == EINTR || errno == EAGAIN) continue;
-      TerminalLost();
-    }
-    if (ready > 0) TakeInput(fds[0].revents != 0, count == 2 && fds[1].revents != 0);
+    const Readiness ready = Sleep(decoder_.Deadline());
+    if (ready.tty || ready.wake) TakeInput(ready.tty, ready.wake);
   }
   starting_ = false;
   session_.SetSignalKeys(true);

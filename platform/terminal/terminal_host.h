@@ -67,6 +67,16 @@ class TerminalHost final : public Host {
  private:
   TerminalHost(const Options& options, TerminalCaps caps, int columns, int rows);
 
+  // What a sleep in poll ended with: the terminal or the wake pipe has something, or
+  // neither (the time came), or a signal broke it off.
+  struct Readiness {
+    bool tty = false;
+    bool wake = false;
+    bool interrupted = false;
+  };
+  // Sleeps until the terminal or the wake pipe has something, or the clock reaches wake_at
+  // (kNoDeadline: no limit). A terminal that cannot be polled any more has gone.
+  Readiness Sleep(uint64_t wake_at);
   // Takes what the wake pipe has and one read of what the tty has, for the decoder.
   void TakeInput(bool tty_ready, bool wake_ready);
   // The next event for the program of what has been read, sequences ending by the clock at

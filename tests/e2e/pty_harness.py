@@ -136,6 +136,21 @@ if pyte:
                 self.utf8 = True
 
 
+PYTE_NAMES = ["black", "red", "green", "brown", "blue", "magenta", "cyan", "white"]
+
+
+def palette_index(colour):
+    """A colour of the screen model as a palette index (None: the terminal's default): a
+    name, "bright" and a name, or the hex of a 256-colour palette entry."""
+    if colour == "default":
+        return None
+    if colour in PYTE_NAMES:
+        return PYTE_NAMES.index(colour)
+    if colour.startswith("bright") and colour[6:] in PYTE_NAMES:
+        return PYTE_NAMES.index(colour[6:]) + 8
+    return pyte.graphics.FG_BG_256.index(colour.lower())
+
+
 class PtyError(Exception):
     pass
 

@@ -38,7 +38,6 @@ MATRIX = [
 HEADER, HEADER_TEXT, BACKGROUND = 0x4F, 0x4E, 0x0F
 ENTRY, ENTRY_HOT, CURRENT, CURRENT_HOT = 0x1F, 0x1E, 0x4F, 0x4E
 
-PYTE_NAMES = ["black", "red", "green", "brown", "blue", "magenta", "cyan", "white"]
 
 
 def capability(term, name):
@@ -52,20 +51,9 @@ def known(term):
                           stderr=subprocess.DEVNULL).returncode == 0
 
 
-def palette_index(colour):
-    """A pyte colour (a name, or the hex of a 256-colour palette entry) as a palette index."""
-    if colour == "default":
-        return None
-    if colour in PYTE_NAMES:
-        return PYTE_NAMES.index(colour)
-    if colour.startswith("bright") and colour[6:] in PYTE_NAMES:
-        return PYTE_NAMES.index(colour[6:]) + 8
-    return ph.pyte.graphics.FG_BG_256.index(colour.lower())
-
-
 def shown_colours(cell):
     """(fg, bg) palette indexes as seen: bold brightens a dark colour, reverse swaps."""
-    fg, bg = palette_index(cell.fg), palette_index(cell.bg)
+    fg, bg = ph.palette_index(cell.fg), ph.palette_index(cell.bg)
     if cell.bold and fg is not None and fg < 8:
         fg += 8
     if cell.reverse:

@@ -42,6 +42,17 @@ def missing():
     return [package for program, package in PROGRAMS.items() if shutil.which(program) is None]
 
 
+def stop(process):
+    """Ends a program this harness started: SIGTERM, then SIGKILL after 5 s."""
+    if process.poll() is None:
+        process.terminate()
+        try:
+            process.wait(timeout=5)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+
+
 class Display:
     """An Xvfb server of its own, stopped on close()."""
 
@@ -81,13 +92,7 @@ class Display:
         return result.stdout
 
     def close(self):
-        if self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(timeout=5)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+        stop(self.process)
 
     def __enter__(self):
         return self
@@ -153,13 +158,7 @@ class Terminal:
         return self.process.poll() is None
 
     def close(self):
-        if self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(timeout=5)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+        stop(self.process)
         self.errors.close()
 
     def __enter__(self):
