@@ -168,6 +168,7 @@ def set_window_size(fd, width, height):
 
 
 _spawn_lock = threading.Lock()
+_DEFAULT_SIGNALS = tuple(signal.valid_signals() - {signal.SIGKILL, signal.SIGSTOP})
 
 
 class SpawnedProcess:
@@ -187,9 +188,12 @@ class SpawnedProcess:
             os.chdir(cwd)
             try:
                 # A session leader that opens the tty gets it as its controlling terminal.
+                # Every signal starts with its default action and unblocked, as from a
+                # terminal's shell, whatever this process inherited (a test run in the
+                # background of a script ignores SIGINT and SIGQUIT; Python, SIGPIPE).
                 self.pid = os.posix_spawnp(argv[0], argv, env, setsid=True, file_actions=[
                     (os.POSIX_SPAWN_OPEN, 0, tty, os.O_RDWR, 0), (os.POSIX_SPAWN_DUP2, 0, 1),
-                    err])
+                    err], setsigdef=_DEFAULT_SIGNALS, setsigmask=())
             finally:
                 os.chdir(here)
         self.returncode = None
