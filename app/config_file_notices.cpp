@@ -66,15 +66,28 @@ void ShowLoadWarning(const LoadedFile& loaded) {
   box.Show();
 }
 
-bool AskToGoOnReadOnly() {
+namespace {
+
+// A warning of two lines with two buttons; true when the first is chosen.
+bool AskWithTwoButtons(const char* first_line, const char* second_line,
+                       const char* first_button, KeyCode first_key,
+                       const char* second_button, KeyCode second_key) {
   PromptBox prompt(1, kTitle);
   prompt.AddLine("");
-  prompt.AddLine(Line("ZENTREL.CFG is being edited elsewhere."));
-  prompt.AddLine(Line("You can look at it here, without saving."));
+  prompt.AddLine(Line(first_line));
+  prompt.AddLine(Line(second_line));
   prompt.AddLine("");
-  prompt.SetButton(1, " ~R~ead only ", 'R', 3);
-  prompt.SetButton(2, " ~Q~uit ", 'Q', 4);
+  prompt.SetButton(1, first_button, first_key, 3);
+  prompt.SetButton(2, second_button, second_key, 4);
   return prompt.Run() == 3;
+}
+
+}  // namespace
+
+bool AskToGoOnReadOnly() {
+  return AskWithTwoButtons("ZENTREL.CFG is being edited elsewhere.",
+                           "You can look at it here, without saving.",
+                           " ~R~ead only ", 'R', " ~Q~uit ", 'Q');
 }
 
 void ShowStillEditedElsewhere() {
@@ -87,14 +100,9 @@ void ShowStillEditedElsewhere() {
 }
 
 bool AskToSaveOverChanges() {
-  PromptBox prompt(1, kTitle);
-  prompt.AddLine("");
-  prompt.AddLine(Line("ZENTREL.CFG was changed on disk after Setup loaded it."));
-  prompt.AddLine(Line("Saving now overwrites those changes."));
-  prompt.AddLine("");
-  prompt.SetButton(1, " ~O~verwrite ", 'O', 3);
-  prompt.SetButton(2, " ~E~xit without Save ", 'E', 4);
-  return prompt.Run() == 3;
+  return AskWithTwoButtons("ZENTREL.CFG was changed on disk after Setup loaded it.",
+                           "Saving now overwrites those changes.",
+                           " ~O~verwrite ", 'O', " ~E~xit without Save ", 'E');
 }
 
 }  // namespace zentrel

@@ -26,14 +26,21 @@ class TerminalHostTest : public ::testing::Test {
  protected:
   std::unique_ptr<TerminalHost> Open(const char* term = "xterm-256color") { return OpenOn(fake, term); }
 
-  // A host on a terminal, opened, with what the opening wrote forgotten.
-  static std::unique_ptr<TerminalHost> OpenOn(FakeTerminal& terminal,
-                                              const char* term = "xterm-256color") {
+  // What the host is opened with on a fake terminal.
+  static TerminalHost::Options OptionsOn(FakeTerminal& terminal,
+                                         const char* term = "xterm-256color") {
     TerminalHost::Options options;
     options.system = &terminal;
     options.in_fd = FakeTerminal::kIn;
     options.out_fd = FakeTerminal::kOut;
     options.term = term;
+    return options;
+  }
+
+  // A host on a terminal, opened, with what the opening wrote forgotten.
+  static std::unique_ptr<TerminalHost> OpenOn(FakeTerminal& terminal,
+                                              const char* term = "xterm-256color") {
+    TerminalHost::Options options = OptionsOn(terminal, term);
     options.utf8 = true;
     std::string error;
     int status = -1;
@@ -112,11 +119,7 @@ TEST_F(TerminalHostTest, OpenRefusesWhatItCannotRunOn) {
 
 TEST_F(TerminalHostTest, ATerminalThatRefusesRawModeIsLeftAsItWas) {
   fake.refuse_settings = true;
-  TerminalHost::Options options;
-  options.system = &fake;
-  options.in_fd = FakeTerminal::kIn;
-  options.out_fd = FakeTerminal::kOut;
-  options.term = "xterm-256color";
+  TerminalHost::Options options = OptionsOn(fake);
   std::string error;
   int status = 0;
   EXPECT_EQ(TerminalHost::Open(options, error, status), nullptr);
@@ -126,11 +129,7 @@ TEST_F(TerminalHostTest, ATerminalThatRefusesRawModeIsLeftAsItWas) {
 }
 
 TEST_F(TerminalHostTest, OpenSetsRawInputKeepingSignalKeysAndEntersTheModesInOrder) {
-  TerminalHost::Options options;
-  options.system = &fake;
-  options.in_fd = FakeTerminal::kIn;
-  options.out_fd = FakeTerminal::kOut;
-  options.term = "xterm-256color";
+  TerminalHost::Options options = OptionsOn(fake);
   std::string error;
   int status = -1;
   auto host = TerminalHost::Open(options, error, status);
@@ -543,11 +542,7 @@ TEST_F(TerminalHostTest, AtTheStartATooSmallTerminalShowsTheMessageUntilItGrows)
   fake.InputAt(1500, "q\x1b[<0;5;5M\x1b[<0;5;5m");
   fake.ResizeAt(2000, 80, 24);
   fake.InputAt(2500, "z");
-  TerminalHost::Options options;
-  options.system = &fake;
-  options.in_fd = FakeTerminal::kIn;
-  options.out_fd = FakeTerminal::kOut;
-  options.term = "xterm-256color";
+  TerminalHost::Options options = OptionsOn(fake);
   std::string error;
   int status = -1;
   auto host = TerminalHost::Open(options, error, status);
