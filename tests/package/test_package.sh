@@ -62,14 +62,11 @@ check "cmake --install installs the program stripped, and its manual page" bash 
    ! readelf -S --wide "$2/bin/zentrel-setup" | grep -Eq "\.symtab|\.debug_|\.comment" &&
    gzip -t "$2/share/man/man1/zentrel-setup.1.gz"' - "$build" "$work/install"
 
-# --version needs no terminal. A program without it (it takes no arguments) still shows that
-# it starts: it says so and ends with status 2.
+# --version needs no terminal.
 version="$("$program" --version 2>"$work/version.err")"
 status=$?
 if [ "$status" -eq 0 ] && [ "$version" = "zentrel-setup 3.04" ]; then
   pass "the unpacked program says \"$version\""
-elif [ "$status" -eq 2 ] && grep -q 'takes no arguments' "$work/version.err"; then
-  pass "the unpacked program starts (it has no --version: \"$(cat "$work/version.err")\")"
 else
   fail "the unpacked program answers --version with status $status: $version $(cat "$work/version.err")"
 fi
@@ -91,7 +88,7 @@ if [ "$(id -u)" -eq 0 ]; then
   check "dpkg knows it as installed" bash -c \
     'dpkg --root="$1" --status zentrel-setup | grep -qx "Status: install ok installed"' - "$admin"
   check "the installed program runs" bash -c \
-    '"$1/usr/bin/zentrel-setup" --version >/dev/null 2>&1; s=$?; [ $s -eq 0 ] || [ $s -eq 2 ]' \
+    '[ "$("$1/usr/bin/zentrel-setup" --version)" = "zentrel-setup 3.04" ]' \
     - "$admin"
   check "dpkg --root removes it, leaving no file" bash -c \
     'dpkg --root="$1" --force-depends --purge zentrel-setup && [ -z "$(find "$1/usr" -type f 2>/dev/null)" ]' \
