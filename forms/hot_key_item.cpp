@@ -8,13 +8,12 @@ HotKeyItem::HotKeyItem() = default;
 
 bool HotKeyItem::MatchesKey(KeyCode key) {
   if (key == escape_key_) EscapeRequested() = true;
-  return key == finish_key_ || key == next_key_ || key == previous_key_ || key == escape_key_ ||
-         (key == second_finish_key_ && key != 0);
+  return IsFinishKey(key) || key == next_key_ || key == previous_key_ || key == escape_key_;
 }
 
 FormResult HotKeyItem::Enter(KeyCode key, int, int) {
   if (Chars().IsLower(key)) key = Chars().ToUpper(static_cast<uint8_t>(key));
-  if (key == finish_key_ || (key == second_finish_key_ && key != 0)) return kFormFinish;
+  if (IsFinishKey(key)) return kFormFinish;
   if (key == next_key_) return kFormNext;
   if (key == previous_key_) return kFormPrevious;
   if (key == escape_key_) return kFormEscape;

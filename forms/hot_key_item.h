@@ -33,6 +33,10 @@ class HotKeyItem : public FormItem {
   KeyCode EscapeKey() const { return escape_key_; }
 
  private:
+  bool IsFinishKey(KeyCode key) const {
+    return key == finish_key_ || (key == second_finish_key_ && key != 0);
+  }
+
   KeyCode finish_key_ = kKeyF10;
   KeyCode second_finish_key_ = kKeyCtrlS;
   KeyCode next_key_ = kKeyTab;

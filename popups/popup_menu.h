@@ -18,6 +18,12 @@ struct MenuItem {
   bool selectable = false;
 };
 
+// What one code did to a menu: go on, leave without a choice, or an item number (1 and
+// up) that was chosen.
+using MenuResult = int16_t;
+inline constexpr MenuResult kMenuGoOn = 0;
+inline constexpr MenuResult kMenuLeave = -1;
+
 // A vertical list of one-line items in its own framed window, with one highlighted item,
 // hot keys, keyboard and mouse selection. Run returns the number of the chosen item
 // (from 1), or 0 when the user backs out with Esc or the close icon.
@@ -27,12 +33,6 @@ struct MenuItem {
 //   menu.SetItemKey(1, 'Q');
 //   menu.SetFrameAndTitle(6, " Menu ");
 //   uint8_t choice = menu.Run();   // the menu stays drawn until it is destroyed
-// What one code did to a menu: go on, leave without a choice, or an item number (1 and
-// up) that was chosen.
-using MenuResult = int16_t;
-inline constexpr MenuResult kMenuGoOn = 0;
-inline constexpr MenuResult kMenuLeave = -1;
-
 class PopupMenu {
  public:
   PopupMenu();

@@ -181,9 +181,7 @@ TEST_F(FileNoticesTest, EachWayTheFileCannotBeUsedIsSaidOnceAndTheFileLeftAlone)
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     test::ScriptedMachine mm;
-    mm.gap_ms = 200;
-    mm.host.KeepFrames(true);
-    StartToolkit();
+    Prepare(mm);
     mm.files.files[kFile] = DoorFile();
     c.set_up(mm.files);
     const auto before = mm.files.files;
@@ -194,13 +192,7 @@ TEST_F(FileNoticesTest, EachWayTheFileCannotBeUsedIsSaidOnceAndTheFileLeftAlone)
     mm.Key('Q');
     mm.Key('E');
     ConfigRecord r;
-    int status = -1;
-    try {
-      RunSetupProgram(r);
-    } catch (const ScriptedExit& e) {
-      status = e.status;
-    }
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(RunOn(mm, r), 0);
     int boxes = 0;
     bool was_up = false;
     std::string level;
@@ -298,9 +290,7 @@ TEST_F(FileNoticesTest, AFileChangedOnDiskIsNotOverwrittenUnlessTheSysopSaysSo) 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     test::ScriptedMachine mm;
-    mm.gap_ms = 200;
-    mm.host.KeepFrames(true);
-    StartToolkit();
+    Prepare(mm);
     mm.files.files[kFile] = DoorFile();
     mm.Key(kKeyEnter);
     mm.Key('E');
@@ -311,13 +301,7 @@ TEST_F(FileNoticesTest, AFileChangedOnDiskIsNotOverwrittenUnlessTheSysopSaysSo) 
     mm.Key('S');
     mm.Key(c.answer);
     ConfigRecord r;
-    int status = -1;
-    try {
-      RunSetupProgram(r);
-    } catch (const ScriptedExit& e) {
-      status = e.status;
-    }
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(RunOn(mm, r), 0);
     bool asked = false;
     for (const auto& f : mm.host.KeptFrames())
       for (int row = 1; row <= 25; ++row)

@@ -17,25 +17,29 @@ namespace zentrel::test {
 // then look at its exit status, the screens it showed and ZENTREL.CFG.
 class ProgramTest : public ::testing::Test {
  protected:
-  ProgramTest() {
-    // A user waits for a box to go (100 ms) before the next key.
-    m.gap_ms = 200;
-    m.host.KeepFrames(true);
+  ProgramTest() { Prepare(m); }
+
+  // A machine driven as a user drives the program: a wait for a box to go (100 ms) before
+  // the next key, every screen kept; the toolkit started on it.
+  static void Prepare(test::ScriptedMachine& machine) {
+    machine.gap_ms = 200;
+    machine.host.KeepFrames(true);
     StartToolkit();
   }
 
-  // Runs the program until it ends; answers its exit status. A script that runs out is a
-  // test failure with the screen at that moment.
-  int Run() {
+  // Runs the program on the machine until it ends; answers its exit status. A script that
+  // runs out is a test failure with the screen at that moment.
+  static int RunOn(test::ScriptedMachine& machine, ConfigRecord& record) {
     try {
       RunSetupProgram(record);
     } catch (const ScriptedExit& e) {
       return e.status;
     } catch (const ScriptExhausted& e) {
-      ADD_FAILURE() << e.what() << "\n" << m.Dump();
+      ADD_FAILURE() << e.what() << "\n" << machine.Dump();
     }
     return -1;
   }
+  int Run() { return RunOn(m, record); }
 
   // The first kept screen whose row holds the text (from column `from`), or null.
   const ScriptedHost::Frame* FrameWith(int row, const std::string& text, int from = 1) const {

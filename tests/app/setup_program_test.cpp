@@ -58,15 +58,7 @@ TEST_F(SetupProgramTest, EveryWayOutWithoutSavingCreatesNoFile) {
     mm.Key(kKeyEnter);
     mm.Key('Q');
     c.answer(mm);
-    int status = -1;
-    try {
-      RunSetupProgram(r);
-    } catch (const ScriptedExit& e) {
-      status = e.status;
-    } catch (const ScriptExhausted& e) {
-      ADD_FAILURE() << e.what() << "\n" << mm.Dump();
-    }
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(RunOn(mm, r), 0);
     EXPECT_FALSE(mm.files.Exists("ZENTREL.CFG"));
     EXPECT_EQ(mm.platform.ConsoleText(), "Exit from Setup\n\n");
   }
@@ -111,13 +103,7 @@ TEST_F(SetupProgramTest, CorruptFileBoxClosesOnEveryAnswer) {
     mm.files.files["ZENTREL.CFG"] = hundred;
     mm.Key(key);
     ConfigRecord r;
-    int status = -1;
-    try {
-      RunSetupProgram(r);
-    } catch (const ScriptedExit& e) {
-      status = e.status;
-    }
-    EXPECT_EQ(status, 1) << key;
+    EXPECT_EQ(RunOn(mm, r), 1) << key;
     EXPECT_EQ(mm.files.files["ZENTREL.CFG"], hundred);
   }
 }
