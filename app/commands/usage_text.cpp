@@ -82,7 +82,11 @@ const std::string& HelpText() {
 }
 
 const std::string& VersionText() {
-  static const std::string text = "zentrel-setup 3.04\n";
+  static const std::string text =
+      "zentrel-setup 3.04\n"
+      "Copyright (C) 2027 The Zentrel setup developers\n"
+      "License MIT <https://opensource.org/license/mit>: you may use, change and pass it on.\n"
+      "There is NO WARRANTY.\n";
   return text;
 }
 

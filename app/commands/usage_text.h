@@ -7,7 +7,8 @@ namespace zentrel {
 // exit statuses, the terminals it runs in. One text, kept in usage_text.cpp.
 const std::string& HelpText();
 
-// What --version prints: "zentrel-setup 3.04" and a line end.
+// What --version prints: the name and version ("zentrel-setup 3.04"), the copyright line
+// and the licence, a line each.
 const std::string& VersionText();
 
 // The one line a wrong command line gets on standard error:

@@ -65,8 +65,9 @@ check "cmake --install installs the program stripped, and its manual page" bash 
 # --version needs no terminal.
 version="$("$program" --version 2>"$work/version.err")"
 status=$?
-if [ "$status" -eq 0 ] && [ "$version" = "zentrel-setup 3.04" ]; then
-  pass "the unpacked program says \"$version\""
+if [ "$status" -eq 0 ] && [ "$(head -n 1 <<<"$version")" = "zentrel-setup 3.04" ] &&
+   [[ "$version" == *"Copyright (C) 2027 The Zentrel setup developers"*"License MIT"* ]]; then
+  pass "the unpacked program says \"$(head -n 1 <<<"$version")\", its copyright and licence"
 else
   fail "the unpacked program answers --version with status $status: $version $(cat "$work/version.err")"
 fi
@@ -88,7 +89,7 @@ if [ "$(id -u)" -eq 0 ]; then
   check "dpkg knows it as installed" bash -c \
     'dpkg --root="$1" --status zentrel-setup | grep -qx "Status: install ok installed"' - "$admin"
   check "the installed program runs" bash -c \
-    '[ "$("$1/usr/bin/zentrel-setup" --version)" = "zentrel-setup 3.04" ]' \
+    '[ "$("$1/usr/bin/zentrel-setup" --version | head -n 1)" = "zentrel-setup 3.04" ]' \
     - "$admin"
   check "dpkg --root removes it, leaving no file" bash -c \
     'dpkg --root="$1" --force-depends --purge zentrel-setup && [ -z "$(find "$1/usr" -type f 2>/dev/null)" ]' \

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/commands/command_fixture.h"
+#include "app/commands/usage_text.h"
 #include "app/program_fixture.h"
 #include "platform/machine/run_time_error.h"
 #include "platform/scripted/memory_file_system.h"
@@ -382,9 +383,9 @@ TEST_F(SettingsCommandTest, AFailedCloseAfterLoadingEndsWithTheFatalReport) {
 TEST_F(SettingsCommandTest, HelpVersionAndUsageErrors) {
   const CommandOutput version = Run({"--version"});
   EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, "zentrel-setup 3.04\n");
+  EXPECT_EQ(version.out, VersionText());
   EXPECT_EQ(version.err, "");
-  EXPECT_EQ(Run({"-V"}).out, "zentrel-setup 3.04\n");
+  EXPECT_EQ(Run({"-V"}).out, VersionText());
 
   const CommandOutput help = Run({"-h"});
   EXPECT_EQ(help.status, 0);

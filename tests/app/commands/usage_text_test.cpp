@@ -46,7 +46,11 @@ TEST(UsageTextTest, HelpReadmeAndManualPageDocumentTheCommandsAndNames) {
 }
 
 TEST(UsageTextTest, VersionAndUsageError) {
-  EXPECT_EQ(VersionText(), "zentrel-setup 3.04\n");
+  EXPECT_EQ(VersionText(),
+            "zentrel-setup 3.04\n"
+            "Copyright (C) 2027 The Zentrel setup developers\n"
+            "License MIT <https://opensource.org/license/mit>: you may use, change and pass it on.\n"
+            "There is NO WARRANTY.\n");
   EXPECT_EQ(UsageErrorLine("zentrel-setup", "unknown option '-x'"),
             "zentrel-setup: unknown option '-x'; try 'zentrel-setup --help'\n");
 }
