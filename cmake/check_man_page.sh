@@ -13,7 +13,8 @@ for width in 60 80 132; do
     status=1
   fi
 done
-for section in NAME SYNOPSIS DESCRIPTION KEYS ENVIRONMENT FILES "EXIT STATUS" "SEE ALSO"; do
+for section in NAME SYNOPSIS DESCRIPTION KEYS ENVIRONMENT FILES "EXIT STATUS" EXAMPLES AUTHORS \
+  "REPORTING BUGS" COPYRIGHT "SEE ALSO"; do
   grep -qx "\.SH \"\?$section\"\?" "$page" || { echo "FAILED: no section $section"; status=1; }
 done
 [ "$status" -eq 0 ] && echo "man page: no warnings at 60, 80 and 132 columns; every section there"
