@@ -155,7 +155,10 @@ LoadResult LoadConfig(ConfigRecord& record, LoadedFile* loaded) {
   ConfigRecord::Bytes bytes;
   const int read_error = files.Read(handle, bytes.data(), bytes.size());
   const int close_error = files.Close(handle);
-  if (read_error) return answer(LoadResult::kUnreadable, read_error);
+  // Only a file that was read to its end and held less than a record is corrupt; a read
+  // that failed (a failing disk, a network mount gone) says nothing of the file.
+  if (read_error == FileSystem::kShortRead) return answer(LoadResult::kUnreadable, read_error);
+  if (read_error) RunTimeError(read_error, "reading ZENTREL.CFG");
   if (close_error) RunTimeError(close_error, "closing ZENTREL.CFG");
   found.have_bytes = true;
   found.bytes = bytes;

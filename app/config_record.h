@@ -120,7 +120,7 @@ enum class LoadResult {
   kDefaults,    // there is no ZENTREL.CFG: the record holds the defaults
   kCannotRead,  // ZENTREL.CFG is there but may not be read, or is not a plain file: the
                 // record holds the defaults
-  kUnreadable,  // the file opened but holds less than one record
+  kUnreadable,  // the file was read to its end and holds less than one record
 };
 
 // What loading saw of ZENTREL.CFG besides the record: why it could not be read, whether a
@@ -136,8 +136,9 @@ struct LoadedFile {
 
 // Fills the record from ZENTREL.CFG, or with the defaults when there is none or it cannot
 // be read; a file that is not a plain file is never opened. The file is closed again in
-// every case; a failure to close it after reading it ends the program with the fatal I/O
-// report. With `loaded`, tells what it found.
+// every case; a read that fails (other than by the file's end), or a failure to close it
+// after reading it, ends the program with the fatal I/O report. With `loaded`, tells what
+// it found.
 LoadResult LoadConfig(ConfigRecord& record, LoadedFile* loaded = nullptr);
 
 // Whether ZENTREL.CFG is no longer what LoadConfig found: made, removed, replaced, or its

@@ -272,15 +272,17 @@ int PosixFileSystem::StartInPlace(OpenFile& file) {
 int PosixFileSystem::Read(Handle handle, uint8_t* data, std::size_t size) {
   auto it = open_.find(handle);
   if (it == open_.end() || it->second.way != Way::kNone) return EBADF;
+  OpenFile& file = it->second;
   std::size_t done = 0;
   while (done < size) {
-    const ssize_t n = read(handle, data + done, size - done);
+    const ssize_t n = calls_.Read(handle, data + done, size - done, file.position);
     if (n < 0) {
       if (errno == EINTR) continue;
       return errno;
     }
     if (n == 0) return kShortRead;
     done += static_cast<std::size_t>(n);
+    file.position += n;
   }
   return 0;
 }

@@ -69,6 +69,7 @@ class PosixFileSystem : public FileSystem {
     bool old_known = false;
     off_t old_size = 0;
     int failed = 0;  // the error that already spoilt this save
+    off_t position = 0;  // opened for reading: where the next read starts
   };
   int StartReplacing(OpenFile& file, bool named);
   int StartInPlace(OpenFile& file);

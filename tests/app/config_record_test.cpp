@@ -351,15 +351,28 @@ TEST(ConfigRecord, TheLockIsTakenOnTheFileAndFoundHeldElsewhere) {
   EXPECT_FALSE(m.files.Locked());
 }
 
-TEST(ConfigRecord, FailingToCloseAfterLoadingIsFatal) {
-  ScriptedMachine m;
-  m.files.files[kFile] = BusyFile();
-  m.files.FailNext(Op::kClose, 6);
-  ConfigRecord record;
-  auto load = [](ConfigRecord& r) { LoadConfig(r); };
-  EXPECT_EQ(ExitStatusOf(load, record), 6);
-  EXPECT_EQ(m.platform.ConsoleText(),
-            "Runtime error 6 at closing ZENTREL.CFG.\nNo such device or address.\n");
+TEST(ConfigRecord, FailingToReadOrCloseAfterOpeningIsFatalAndTheFileIsKept) {
+  struct Case {
+    Op op;
+    int error;
+    const char* report;
+  };
+  // A failing disk is not a corrupt file: the report gives the error, not "delete it".
+  const Case cases[] = {
+      {Op::kRead, EIO, "Runtime error 5 at reading ZENTREL.CFG.\nInput/output error.\n"},
+      {Op::kClose, ENXIO, "Runtime error 6 at closing ZENTREL.CFG.\nNo such device or address.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.report);
+    ScriptedMachine m;
+    m.files.files[kFile] = BusyFile();
+    m.files.FailNext(c.op, c.error);
+    ConfigRecord record;
+    auto load = [](ConfigRecord& r) { LoadConfig(r); };
+    EXPECT_EQ(ExitStatusOf(load, record), c.error);
+    EXPECT_EQ(m.platform.ConsoleText(), c.report);
+    EXPECT_EQ(m.files.files[kFile], BusyFile());
+  }
 }
 
 }  // namespace

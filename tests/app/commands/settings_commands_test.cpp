@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cerrno>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -378,6 +379,22 @@ TEST_F(SettingsCommandTest, AFailedCloseAfterLoadingEndsWithTheFatalReport) {
   m.files.FailNext(Op::kClose, 5);
   EXPECT_EQ(RunToExit({"show"}), 5);
   EXPECT_EQ(m.platform.ConsoleText(), "Runtime error 5 at closing ZENTREL.CFG.\n" + RunTimeErrorExplanation(5) + "\n");
+}
+
+TEST_F(SettingsCommandTest, AFailedReadEndsWithTheFatalReportNotCorruption) {
+  for (const char* command : {"show", "get", "set", "check"}) {
+    SCOPED_TRACE(command);
+    const std::size_t before = m.platform.ConsoleText().size();
+    PutFile(BusyFile());
+    m.files.FailNext(Op::kRead, EIO);
+    std::vector<std::string> args = {command};
+    if (std::string(command) == "get") args.push_back("timeout");
+    if (std::string(command) == "set") args.push_back("timeout=5");
+    EXPECT_EQ(RunToExit(args), EIO);
+    EXPECT_EQ(m.platform.ConsoleText().substr(before),
+              "Runtime error 5 at reading ZENTREL.CFG.\n" + RunTimeErrorExplanation(5) + "\n");
+    EXPECT_EQ(File(), BusyFile());
+  }
 }
 
 TEST_F(SettingsCommandTest, HelpVersionAndUsageErrors) {

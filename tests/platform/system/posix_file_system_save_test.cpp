@@ -35,12 +35,13 @@ enum class Call {
   kLink,
   kRename,
   kClose,
+  kRead,  // reading the file as it is loaded
 };
 
 const char* NameOf(Call c) {
   static const char* const names[] = {"open unnamed", "open named", "open in place", "open directory",
                                       "write", "write half", "sync", "sync directory", "truncate",
-                                      "change owner", "change mode", "link", "rename", "close"};
+                                      "change owner", "change mode", "link", "rename", "close", "read"};
   return names[static_cast<int>(c)];
 }
 
@@ -62,6 +63,9 @@ class FaultyCalls : public FileCalls {
                                                      : Call::kClose;  // a read: never failed
     if (Fails(c)) return -1;
     return FileCalls::Open(path, flags, mode);
+  }
+  ssize_t Read(int fd, void* data, std::size_t size, off_t offset) override {
+    return Fails(Call::kRead) ? -1 : FileCalls::Read(fd, data, size, offset);
   }
   ssize_t Write(int fd, const void* data, std::size_t size, off_t offset) override {
     if (Fails(Call::kWrite)) return -1;
@@ -387,6 +391,34 @@ TEST_F(SaveReasonTest, ASaveRemovesOnlyTheLeftoversOfKilledSaves) {
 }
 
 // --- Looking at a name, and reading it without waiting ---
+
+TEST_F(SaveReasonTest, AFailedReadIsItsErrorAndOnlyTheEndOfTheFileIsAShortRead) {
+  struct ReadCase {
+    const char* name;
+    std::size_t size;
+    std::map<Call, int> failures;
+    int error;
+  };
+  const ReadCase cases[] = {{"a whole record", 290, {}, 0},
+                            {"one byte short", 289, {}, FileSystem::kShortRead},
+                            {"the disk fails", 290, {{Call::kRead, EIO}}, EIO}};
+  for (const ReadCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Put("ZENTREL.CFG", Record(3, c.size));
+    FaultyCalls calls;
+    calls.failures = c.failures;
+    PosixFileSystem files(calls);
+    FileSystem::Handle h = -1;
+    ASSERT_EQ(files.OpenExisting("ZENTREL.CFG", h), 0);
+    Bytes back(290);
+    EXPECT_EQ(files.Read(h, back.data(), back.size()), c.error);
+    if (c.error == 0) {
+      EXPECT_EQ(back, Record(3));
+    }
+    EXPECT_EQ(files.Close(h), 0);
+    EXPECT_EQ(Get("ZENTREL.CFG"), Record(3, c.size));
+  }
+}
 
 TEST_F(SaveReasonTest, ExamineTellsWhatANameIsAndWhetherItMayBeReadAndWritten) {
   using Kind = FileSystem::Kind;
