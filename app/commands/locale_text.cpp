@@ -11,6 +11,10 @@ namespace {
 
 bool IsControl(uint8_t code) { return code < 32 || code == 127; }
 
+// Bytes 0x80 to 0x9F: code page 437 letters, but the C1 controls of the 8-bit character
+// sets (0x9B is CSI there), so in such a locale the terminal would act on them.
+bool IsEightBitControl(uint8_t code) { return code >= 0x80 && code <= 0x9F; }
+
 std::string CodePoint(char32_t ch) {
   char text[16];
   std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(ch));
@@ -28,7 +32,7 @@ std::string TextForLocale(const std::string& cp437, bool utf8) {
     else if (code == 0)
       out += ' ';
     else
-      out += IsControl(code) ? '?' : c;
+      out += IsControl(code) || IsEightBitControl(code) ? '?' : c;
   }
   return out;
 }

@@ -9,7 +9,9 @@ namespace zentrel {
 
 // The text as the locale shows it. In UTF-8 every code is its glyph, as the program draws
 // it (1 is U+263A); otherwise the codes stay bytes, except the control codes 1-31 and 127,
-// which print as '?' as the program's screen shows them there. Code 0 is a blank.
+// which print as '?' as the program's screen shows them there, and 128-159, which print as
+// '?' too: those bytes are controls to a terminal in an 8-bit character set (0x9B starts a
+// control sequence), so a text in the file cannot drive the terminal. Code 0 is a blank.
 std::string TextForLocale(const std::string& cp437, bool utf8);
 
 // A text typed in the locale, as code page 437 codes. On a character that the code page

@@ -150,13 +150,35 @@ expect "set of a UTF-8 text" 0 "" ""
 run "$d" get log_file
 expect "get in UTF-8" 0 'C:\CAFÉ\RA.LOG' ""
 LOCALE=C run "$d" get log_file
-[ "$out" = $'C:\\CAF\x90\\RA.LOG' ] || fail "get in the C locale: $(printf %q "$out")"
+[ "$out" = 'C:\CAF?\RA.LOG' ] || fail "get in the C locale: $(printf %q "$out")"
 run "$d" set 'log_file=C:\€\RA.LOG'
 expect "a character code page 437 lacks" 1 "" 'zentrel-setup: set: log_file: "€" (U+20AC) is not in code page 437'
 LOCALE=C run "$d" set $'mailer=C:\\\x8E.EXE'
 expect "set of code page 437 bytes" 0 "" ""
 run "$d" get mailer
 expect "get of them in UTF-8" 0 'C:\Ä.EXE' ""
+
+begin "a sysop name of CSI 3 1 m: no control byte in show, get or check in any locale"
+d="$(fresh)"
+run "$d" set timeout=2
+printf '\x0c\x9b31m Sysop \x1b' | dd of="$d/ZENTREL.CFG" bs=1 seek=48 conv=notrunc status=none
+# A lower-case log file, which check quotes.
+printf '\x09c:\\\x9b31m.x' | dd of="$d/ZENTREL.CFG" bs=1 seek=179 conv=notrunc status=none
+for locale in C C.UTF-8; do
+  for command in show "show --json" "get sysop" check; do
+    # shellcheck disable=SC2086
+    LOCALE=$locale run "$d" $command
+    [ -n "$out" ] || fail "$command in $locale: no output (stderr: $err)"
+    bad='[\x01-\x09\x0b-\x1f\x7f]|\xc2[\x80-\x9f]'  # C0, DEL and C1 in UTF-8
+    [ "$locale" = C ] && bad='[\x01-\x09\x0b-\x1f\x7f-\x9f]'
+    LC_ALL=C grep -qP "$bad" "$scratch/out" &&
+      fail "$command in $locale: a control byte: $(od -c "$scratch/out" | head -n 5)"
+  done
+done
+LOCALE=C run "$d" get sysop
+expect "get sysop in the C locale" 0 "?31m Sysop ?" ""
+run "$d" get sysop
+expect "get sysop in UTF-8" 0 "¢31m Sysop ←" ""
 
 begin "fatal reports: the full-screen program's lines, on standard error, status N"
 (cd "$d" && env -u TERM "$bin" show </dev/null >/dev/full 2>"$scratch/err")

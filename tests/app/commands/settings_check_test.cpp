@@ -133,12 +133,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CheckConfigBytesTest, ShowsTextsInTheLocalesCharacters) {
   Bytes bytes = test::DefaultFileBytes();
-  PutShort(bytes, 179, "c:\\k\x84se");  // c:\käse
+  PutShort(bytes, 179, "c:\\k\x84s\xA0");  // c:\käsá
   ConfigRecord::Bytes file{};
   std::copy(bytes.begin(), bytes.end(), file.begin());
   const std::string tail = " has lower-case letters; the dialog shows and saves them in upper case";
-  EXPECT_EQ(CheckConfigBytes(file, false, true), std::vector<std::string>{"log_file: \"c:\\k\xC3\xA4se\"" + tail});
-  EXPECT_EQ(CheckConfigBytes(file, false, false), std::vector<std::string>{"log_file: \"c:\\k\x84se\"" + tail});
+  EXPECT_EQ(CheckConfigBytes(file, false, true), std::vector<std::string>{"log_file: \"c:\\k\xC3\xA4s\xC3\xA1\"" + tail});
+  EXPECT_EQ(CheckConfigBytes(file, false, false), std::vector<std::string>{"log_file: \"c:\\k?s\xA0\"" + tail});
 }
 
 }  // namespace

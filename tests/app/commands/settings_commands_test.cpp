@@ -110,7 +110,11 @@ TEST_F(SettingsCommandTest, SetOfEveryLineShowPrintedGivesBackTheFileByteForByte
   for (const bool utf8 : {true, false}) {
     SCOPED_TRACE(utf8 ? "UTF-8" : "code page 437");
     Bytes file = BusyFile();
-    if (!utf8) file[48 + 6] = 'X';  // the ☺ shows as '?' in a locale without it
+    // In a locale without them, the ☺ and the letters of 0x80-0x9F show as '?'.
+    if (!utf8) {
+      file[48 + 6] = 'X';
+      for (const std::size_t at : {48 + 2, 48 + 9, 84 + 5, 138 + 7}) file[at] = 'X';
+    }
     PutFile(file);
     const CommandOutput shown = Run({"show"}, utf8);
     ASSERT_EQ(shown.status, 0);
@@ -136,16 +140,64 @@ TEST_F(SettingsCommandTest, SetOfEveryLineShowPrintedGivesBackTheFileByteForByte
   }
 }
 
-TEST_F(SettingsCommandTest, TextsPrintAsUtf8OrAsCodePage437Bytes) {
+TEST_F(SettingsCommandTest, TextsPrintAsUtf8OrAsCodePage437BytesWithoutControls) {
   PutFile(BusyFile());
   EXPECT_EQ(Run({"get", "sysop", "bbs_name", "users_path"}).out,
             "J\xC3\xB6rg \xE2\x98\xBA M\xC3\xBCller\n\xC2\xAB" "Caf\xC3\xA9\xC2\xBB BBS\nD:\\RA\\\xC3\x84RGER\\\n");
   EXPECT_EQ(Run({"get", "sysop", "bbs_name", "users_path"}, false).out,
-            "J\x94rg ? M\x81ller\n\xAE" "Caf\x82\xAF BBS\nD:\\RA\\\x8ERGER\\\n");
+            "J?rg ? M?ller\n\xAE" "Caf?\xAF BBS\nD:\\RA\\?RGER\\\n");
   const std::string json = Run({"show", "--json"}, false).out;
   EXPECT_NE(json.find("\"sysop\": \"J\\u00f6rg \\u263a M\\u00fcller\",\n"), std::string::npos) << json;
   EXPECT_NE(Run({"show", "--json"}).out.find("\"sysop\": \"J\xC3\xB6rg \xE2\x98\xBA M\xC3\xBCller\",\n"),
             std::string::npos);
+}
+
+// A file crafted to drive the terminal of whoever looks at it: 0x9B is CSI to a terminal
+// in an 8-bit character set, ESC one in any.
+Bytes CraftedFile() {
+  Bytes b = test::DefaultFileBytes();
+  PutShort(b, 0, "\x9B" "31m");                  // slot1.start, not a time: check quotes it
+  PutShort(b, 48, "\x9B" "31m Sysop");
+  PutShort(b, 84, "\x1B[2J\x9B" "1;1H BBS");
+  PutShort(b, 138, "C:\\\x9B" "31M\\");
+  PutShort(b, 179, "c:\\\x9B" "31m.log");        // lower case: check quotes it
+  return b;
+}
+
+TEST_F(SettingsCommandTest, NoControlByteOfTheFileReachesTheOutput) {
+  PutFile(CraftedFile());
+  const std::vector<std::vector<std::string>> commands = {
+      {"show"}, {"show", "--json"}, {"get", "sysop", "bbs_name", "users_path", "slot1.start"}, {"check"}};
+  for (const bool utf8 : {true, false}) {
+    for (const auto& args : commands) {
+      SCOPED_TRACE((utf8 ? "UTF-8: " : "8-bit: ") + args[0] + (args.size() > 1 ? " " + args[1] : ""));
+      const std::string out = Run(args, utf8).out;
+      EXPECT_NE(out, "");
+      for (std::size_t i = 0; i < out.size(); ++i) {
+        const auto byte = static_cast<uint8_t>(out[i]);
+        const bool c0 = (byte < 0x20 && byte != '\n') || byte == 0x7F;
+        // A C1 control: the byte itself in an 8-bit locale, U+0080-U+009F in UTF-8.
+        const bool c1 = utf8 ? byte == 0xC2 && i + 1 < out.size() && static_cast<uint8_t>(out[i + 1]) < 0xA0
+                             : byte >= 0x80 && byte <= 0x9F;
+        EXPECT_FALSE(c0 || c1) << "byte " << static_cast<int>(byte) << " at " << i << " of\n" << out;
+      }
+    }
+  }
+  EXPECT_EQ(Run({"get", "sysop", "bbs_name"}, false).out, "?31m Sysop\n?[2J?1;1H BBS\n");
+  EXPECT_EQ(Run({"get", "sysop"}).out, "\xC2\xA2" "31m Sysop\n");  // ¢, its glyph
+  EXPECT_NE(Run({"show", "--json"}, false).out.find("\"sysop\": \"\\u00a231m Sysop\""), std::string::npos);
+  EXPECT_NE(Run({"show", "--json"}).out.find("\"bbs_name\": \"\xE2\x86\x90[2J\xC2\xA2" "1;1H BBS\""),
+            std::string::npos);
+}
+
+TEST_F(SettingsCommandTest, ShowThenSetGivesBackACraftedFileInUtf8) {
+  Bytes file = CraftedFile();
+  PutShort(file, 0, "00:00");
+  PutShort(file, 179, "C:\\RA\\RA.LOG");
+  PutFile(file);
+  const CommandOutput set = Run(Assignments(Run({"show"}).out));
+  EXPECT_EQ(set.status, 0) << set.err;
+  EXPECT_EQ(File(), file);
 }
 
 TEST_F(SettingsCommandTest, SetStoresAsTheDialogsDo) {
