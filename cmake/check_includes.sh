@@ -1,22 +1,16 @@
 #!/usr/bin/env bash
-# Checks that every folder includes only its own headers and those of the folders below it,
-# and that only platform/terminal includes terminfo. Run by ctest (include_layering).
+# Checks that every folder includes only its own headers and those of the folders its
+# library may use, and terminfo only where its library links it. The folders come from
+# the layering the build states (CMakeLists.txt, zentrel_library), written by CMake as
+# layering.txt: a line per library, its folder first. Run by ctest (include_layering).
+#   check_includes.sh SOURCE_DIR LAYERING_FILE
 set -uo pipefail
-cd "${1:-$(dirname "$0")/..}"
-declare -A allowed=(
-  [platform/system]=""
-  [platform/machine]="platform/system"
-  [platform/terminal]="platform/machine platform/system"
-  [platform/scripted]="platform/machine platform/system"
-  [text]=""
-  [input]="text platform/machine"
-  [screen]="input text platform/machine"
-  [windows]="screen input text platform/machine"
-  [forms]="windows screen input text platform/machine"
-  [popups]="forms windows screen input text platform/machine"
-  [app]="popups forms windows screen input text platform/machine"
-  [app/commands]="app popups forms windows screen input text platform/machine"
-)
+cd "$1" || exit 2
+declare -A allowed=()
+while read -r folder uses; do
+  [ -n "$folder" ] && allowed[$folder]="$uses"
+done <"$2"
+[ "${#allowed[@]}" -gt 0 ] || { echo "no layering in $2"; exit 2; }
 status=0
 for folder in "${!allowed[@]}"; do
   for file in "$folder"/*.h "$folder"/*.cpp; do
@@ -29,8 +23,9 @@ for folder in "${!allowed[@]}"; do
       echo "$file includes $included: $folder may include only from: ${allowed[$folder]:-its own folder}"
       status=1
     done < <(sed -n 's/^#include "\(.*\)"/\1/p' "$file")
-    if [ "$folder" != platform/terminal ] && grep -qE '^#include <(term|curses|ncurses)\.h>' "$file"; then
-      echo "$file includes terminfo: only platform/terminal may"
+    case " ${allowed[$folder]} " in *" terminfo "*) continue ;; esac
+    if grep -qE '^#include <(term|curses|ncurses)\.h>' "$file"; then
+      echo "$file includes terminfo: only a library that links it may (platform/terminal)"
       status=1
     fi
   done
