@@ -25,6 +25,7 @@ ssize_t FileCalls::Read(int fd, void* data, std::size_t size, off_t offset) {
 }
 
 int FileCalls::Sync(int fd) { return fsync(fd); }
+int FileCalls::SyncFileSystem(int fd) { return syncfs(fd); }
 int FileCalls::Truncate(int fd, off_t size) { return ftruncate(fd, size); }
 int FileCalls::ChangeOwner(int fd, uid_t uid, gid_t gid) { return fchown(fd, uid, gid); }
 int FileCalls::ChangeMode(int fd, mode_t mode) { return fchmod(fd, mode); }

@@ -17,6 +17,7 @@ class FileCalls {
   virtual ssize_t Write(int fd, const void* data, std::size_t size, off_t offset);
   virtual ssize_t Read(int fd, void* data, std::size_t size, off_t offset);  // pread(2)
   virtual int Sync(int fd);                                 // fsync(2)
+  virtual int SyncFileSystem(int fd);                       // syncfs(2)
   virtual int Truncate(int fd, off_t size);                 // ftruncate(2)
   virtual int ChangeOwner(int fd, uid_t uid, gid_t gid);    // fchown(2)
   virtual int ChangeMode(int fd, mode_t mode);              // fchmod(2)

@@ -395,9 +395,9 @@ int PosixFileSystem::FinishReplacing(OpenFile& file) {
     return file.target_existed ? InPlaceInstead(file) : error;
   }
   file.temporary.clear();
+  const int sync_error = SyncDirectory(DirectoryOf(file.target), file.fd);
   const int close_error = (calls_.Close(file.fd) != 0 && errno != EINTR) ? errno : 0;
   file.fd = -1;
-  const int sync_error = SyncDirectory(DirectoryOf(file.target));
   return close_error ? close_error : sync_error;
 }
 
@@ -463,10 +463,18 @@ int PosixFileSystem::FinishInPlace(OpenFile& file) {
 }
 
 // Flushes the directory entry of a new name to disk. File systems that cannot sync a
-// directory answer EINVAL; there is nothing more to do for them.
-int PosixFileSystem::SyncDirectory(const std::string& directory) {
+// directory answer EINVAL; there is nothing more to do for them. A directory that may be
+// written and entered but not read (mode 0311) cannot be opened for its flush: then the
+// whole file system is flushed through the new file, and if even that fails the flush is
+// left to the system. Either way the new file is in place and flushed already, so this
+// does not make the save fail.
+int PosixFileSystem::SyncDirectory(const std::string& directory, int file_fd) {
   const int fd = calls_.Open(DirectoryName(directory), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
-  if (fd < 0) return errno;
+  if (fd < 0) {
+    while (calls_.SyncFileSystem(file_fd) != 0 && errno == EINTR) {
+    }
+    return 0;
+  }
   int error = 0;
   while (calls_.Sync(fd) != 0) {
     if (errno == EINTR) continue;

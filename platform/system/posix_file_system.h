@@ -19,7 +19,7 @@ namespace zentrel {
 //   attributes (ACLs and the like) that a new file would lose, and the new file can be given
 //   the old owner, group and mode. The content goes to a file without a name (O_TMPFILE),
 //   is flushed to disk, named ".NAME.zentrel-setup-save-PID" and renamed over the old file,
-//   then the directory is flushed. Whatever happens, even a power cut, the name holds the
+//   then the directory is flushed (the file system, where the directory may not be read). Whatever happens, even a power cut, the name holds the
 //   old or the new file. A kill between naming and renaming (two system calls) leaves the
 //   complete new file under the temporary name; the next save removes it. Where the file
 //   system has no unnamed files, the temporary name is there from the start.
@@ -79,7 +79,7 @@ class PosixFileSystem : public FileSystem {
   int FinishInPlace(OpenFile& file);
   int NameNewFile(OpenFile& file);
   int InPlaceInstead(OpenFile& file);
-  int SyncDirectory(const std::string& directory);
+  int SyncDirectory(const std::string& directory, int file_fd);
   void Discard(OpenFile& file);
   void RemoveStaleTemporaries(const std::string& target);
 

@@ -63,6 +63,15 @@ class FilesTest(unittest.TestCase):
         self.addCleanup(p.close)
         return p
 
+    def command(self, args, prefix=(), shell_before=""):
+        """zentrel-setup ARGS in the door directory, after the argv prefix (another user) and a
+        shell line (a limit); answers the completed process."""
+        program = [BINARY] + list(args)
+        if shell_before:
+            program = ["sh", "-c", shell_before + '; exec "$@"', "sh"] + program
+        return subprocess.run(list(prefix) + program, cwd=self.dir, env=ph.program_environment(),
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=20)
+
     def need_root(self):
         if not running_as_root():
             self.skipTest("needs root to set up another user's files")
@@ -191,6 +200,29 @@ class FilesTest(unittest.TestCase):
         self.saved_as_expected((), 4)
         self.assertEqual(read(backup), record("Backup"))
         self.assertEqual(names(self.dir), [".ZENTREL.CFG.backup", "ZENTREL.CFG"])
+
+    def test_a_directory_the_user_may_write_but_not_list_saves_and_says_so(self):
+        """Mode 0311: the directory cannot be opened for its flush, which is no failure of a
+        save that lost nothing."""
+        self.need_root()
+        write(self.cfg, record())
+        os.chown(self.cfg, NOBODY, NOBODY)
+        os.chown(self.dir, NOBODY, NOBODY)
+        os.chmod(self.dir, 0o311)
+        done = self.command(["set", "timeout=9"], as_user())
+        self.assertEqual((done.returncode, done.stderr), (0, b""))
+        self.assertEqual(read(self.cfg)[135], 9)
+        self.saved_as_expected(as_user(), 6)
+        self.assertEqual(read(self.cfg), with_level(record()[:135] + b"\x09" + record()[136:], 6))
+        self.assertEqual(names(self.dir), ["ZENTREL.CFG"])
+
+    def test_set_past_the_file_size_limit_reports_it_and_keeps_the_file(self):
+        write(self.cfg, record())
+        done = self.command(["set", "timeout=9"], shell_before="ulimit -f 0")
+        self.assertEqual(done.returncode, 27, done.stderr)
+        self.assertEqual(done.stderr.splitlines()[0], b"Runtime error 27 at writing ZENTREL.CFG.")
+        self.assertEqual(read(self.cfg), record())
+        self.assertEqual(names(self.dir), ["ZENTREL.CFG"])
 
     # --- Files that cannot be saved or read ---
 

@@ -36,12 +36,14 @@ enum class Call {
   kRename,
   kClose,
   kRead,  // reading the file as it is loaded
+  kSyncFileSystem,
 };
 
 const char* NameOf(Call c) {
   static const char* const names[] = {"open unnamed", "open named", "open in place", "open directory",
                                       "write", "write half", "sync", "sync directory", "truncate",
-                                      "change owner", "change mode", "link", "rename", "close", "read"};
+                                      "change owner", "change mode", "link", "rename", "close", "read",
+                                      "sync file system"};
   return names[static_cast<int>(c)];
 }
 
@@ -85,6 +87,7 @@ class FaultyCalls : public FileCalls {
     if (Fails(IsDirectory(fd) ? Call::kSyncDirectory : Call::kSync)) return -1;
     return FileCalls::Sync(fd);
   }
+  int SyncFileSystem(int fd) override { return Fails(Call::kSyncFileSystem) ? -1 : FileCalls::SyncFileSystem(fd); }
   int Truncate(int fd, off_t size) override { return Fails(Call::kTruncate) ? -1 : FileCalls::Truncate(fd, size); }
   int ChangeOwner(int fd, uid_t uid, gid_t gid) override {
     return Fails(Call::kChangeOwner) ? -1 : FileCalls::ChangeOwner(fd, uid, gid);
@@ -231,7 +234,13 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"closing after the rename fails", {{Call::kClose, EIO}}, Step::kClose, EIO, Content::kNew,
              Way::kReplace},
         Case{"flushing the directory fails", {{Call::kSyncDirectory, EIO}}, Step::kClose, EIO, Content::kNew,
-             Way::kReplace}),
+             Way::kReplace},
+        // A directory that may not be read (mode 0311): the file system is flushed instead,
+        // and a save that has lost nothing is no failure.
+        Case{"the directory cannot be opened for its flush", {{Call::kOpenDirectory, EACCES}}, Step::kNone, 0,
+             Content::kNew, Way::kReplace},
+        Case{"nor can the file system be flushed", {{Call::kOpenDirectory, EACCES}, {Call::kSyncFileSystem, EIO}},
+             Step::kNone, 0, Content::kNew, Way::kReplace}),
     CaseName);
 
 // A file with a second name: always written in place, both names see the new record.
