@@ -1,6 +1,7 @@
 #include "platform/terminal/stream_host.h"
 
 #include <errno.h>
+#include <signal.h>
 
 #include <cstdlib>
 
@@ -8,7 +9,11 @@
 
 namespace zentrel {
 
-StreamHost::StreamHost(bool utf8, SystemCalls& system) : system_(system), utf8_(utf8) {}
+StreamHost::StreamHost(bool utf8, SystemCalls& system) : system_(system), utf8_(utf8) {
+  // As in the full-screen program: a write past the file size limit (ulimit -f) fails with
+  // EFBIG, which `set` reports, instead of killing the process in the middle of a save.
+  signal(SIGXFSZ, SIG_IGN);
+}
 
 bool StreamHost::WaitInput(uint64_t, InputEvent&) { return false; }
 

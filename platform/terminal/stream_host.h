@@ -10,7 +10,8 @@ namespace zentrel {
 // The backend of the commands that run without a terminal (show, get, set, check): no
 // display, keyboard, mouse or sound, only the process's standard output and error. The
 // toolkit is never started over it; the file services and the fatal I/O report work as
-// in the interactive program, and the report goes to standard error.
+// in the interactive program, and the report goes to standard error. Made, it ignores
+// SIGXFSZ, as the terminal backend does.
 class StreamHost final : public Host {
  public:
   // utf8: the locale's character set is UTF-8 (console text is then sent as UTF-8).
