@@ -69,7 +69,7 @@ void ShowLoadWarning(const LoadedFile& loaded) {
 namespace {
 
 // A warning of two lines with two buttons; true when the first is chosen.
-bool AskWithTwoButtons(const char* first_line, const char* second_line,
+bool AskWithTwoButtons(const std::string& first_line, const std::string& second_line,
                        const char* first_button, KeyCode first_key,
                        const char* second_button, KeyCode second_key) {
   PromptBox prompt(1, kTitle);
@@ -97,6 +97,16 @@ void ShowStillEditedElsewhere() {
   box.AddLine(Line("Changes cannot be saved now."));
   box.AddLine("");
   box.Show();
+}
+
+bool SaveWouldReplaceUnreadFile(const LoadedFile& loaded) {
+  return loaded.result == LoadResult::kCannotRead &&
+         (loaded.facts.kind == Kind::kRegular || loaded.facts.kind == Kind::kUnknown);
+}
+
+bool AskToReplaceUnreadFile(const LoadedFile& loaded) {
+  return AskWithTwoButtons(ReadRefusal(loaded), "Saving replaces all of its settings with those shown here.",
+                           " ~R~eplace ", 'R', " ~E~xit without Save ", 'E');
 }
 
 bool AskToSaveOverChanges() {

@@ -19,6 +19,11 @@ void ShowLoadWarning(const LoadedFile& loaded);
 bool AskToGoOnReadOnly();
 // The save of a read-only run, while the other copy still holds the file.
 void ShowStillEditedElsewhere();
+// Whether a save would write over a file whose settings could not be read (the record
+// then holds the defaults and what the sysop changed).
+bool SaveWouldReplaceUnreadFile(const LoadedFile& loaded);
+// Asks, with the reason the file could not be read: true to replace it all the same.
+bool AskToReplaceUnreadFile(const LoadedFile& loaded);
 // ZENTREL.CFG changed on disk since it was loaded: answers true to save over it.
 bool AskToSaveOverChanges();
 

@@ -146,6 +146,8 @@ void RunSetupProgram(ConfigRecord& record) {
       }
       read_only = false;
     }
+    // The defaults over settings nobody has seen: only when the sysop says so.
+    if (SaveWouldReplaceUnreadFile(loaded) && !AskToReplaceUnreadFile(loaded)) break;
     if (ChangedOnDisk(loaded) && !AskToSaveOverChanges()) break;
     if (SaveFailure failed = SaveConfig(record)) RunTimeError(failed.error, failed.operation);
     break;

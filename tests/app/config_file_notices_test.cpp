@@ -315,6 +315,44 @@ TEST_F(FileNoticesTest, AFileChangedOnDiskIsNotOverwrittenUnlessTheSysopSaysSo) 
   }
 }
 
+TEST_F(FileNoticesTest, AFileThatCouldNotBeReadIsReplacedOnlyWhenTheSysopSaysSo) {
+  struct Case {
+    const char* name;
+    uint16_t answer;
+    bool replaced;
+  };
+  const Case cases[] = {{"Replace", 'R', true}, {"F10", kKeyF10, true}, {"Exit without Save", 'E', false},
+                        {"Esc", kKeyEsc, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::ScriptedMachine mm;
+    Prepare(mm);
+    mm.files.files[kFile] = DoorFile();
+    mm.files.unreadable.insert(kFile);  // mode 0200: written, never read
+    mm.Key(kKeyEnter);
+    mm.Key(kKeyEnter);  // the warning
+    mm.Key('E');
+    mm.Type("7");
+    mm.Key(kKeyEnter);
+    mm.Key('Q');
+    mm.Key('S');
+    mm.Key(c.answer);
+    ConfigRecord r;
+    EXPECT_EQ(RunOn(mm, r), 0);
+    bool asked = false;
+    for (const auto& f : mm.host.KeptFrames())
+      for (int row = 1; row + 1 <= 25; ++row)
+        asked = asked || (RowOf(f, row).find(" You may not read ZENTREL.CFG. ") != std::string::npos &&
+                          RowOf(f, row + 1).find(" Saving replaces all of its settings with those shown here. ") !=
+                              std::string::npos);
+    EXPECT_TRUE(asked) << mm.Dump();
+    std::vector<uint8_t> defaults_and_ours = DefaultFileBytes();
+    defaults_and_ours[274] = 7;
+    EXPECT_EQ(mm.files.files[kFile], c.replaced ? defaults_and_ours : DoorFile());
+    EXPECT_EQ(mm.host.ConsoleOutput(), "Exit from Setup\n\n");
+  }
+}
+
 TEST_F(FileNoticesTest, AFileMadeMeanwhileCountsAsAChange) {
   m.Key(kKeyEnter);
   m.host.ActionAt(m.at_ms, [this] { m.files.files[kFile] = DoorFile(); });

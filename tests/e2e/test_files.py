@@ -261,6 +261,30 @@ class FilesTest(unittest.TestCase):
         self.assertEqual(p.wait_exit(), 0)
         self.assertEqual(read(self.cfg), with_level(record(), 42))
 
+    def test_a_file_that_may_be_written_but_not_read_is_never_replaced_silently(self):
+        self.need_root()
+        write(self.cfg, with_level(record(), 42), 0o200)
+        os.chown(self.cfg, NOBODY, NOBODY)
+        done = self.command(["set", "timeout=9"], as_user())
+        self.assertEqual(done.returncode, 1)
+        self.assertIn(b"ZENTREL.CFG cannot be read: Permission denied", done.stderr)
+        for answer, saved in ((b"E", with_level(record(), 42)), (b"R", None)):
+            with self.subTest(answer=answer):
+                p = self.start(as_user())
+                self.warning_then_menu(p)
+                self.set_level(p, 7)
+                self.quit(p, b"S")
+                screen = p.wait_for("Saving replaces all of its settings")
+                self.assertIn("You may not read ZENTREL.CFG.", screen)
+                p.send(answer)
+                self.assertEqual(p.wait_exit(), 0)
+                if saved:
+                    self.assertEqual(read(self.cfg), saved)
+                else:
+                    self.assertEqual(read(self.cfg)[274:276], b"\x07\x00")
+                    self.assertEqual(read(self.cfg)[135], 2)  # the defaults, as the sysop was told
+                p.close()
+
     def test_a_pipe_or_a_device_as_the_file_never_blocks_and_is_left_alone(self):
         for what in ("a pipe", "/dev/zero"):
             with self.subTest(what):
