@@ -1,7 +1,7 @@
 # The Debian package: `cpack -G DEB` in a build directory (scripts/package.sh does it all)
 # gives zentrel-setup_3.04-1_<architecture>.deb with the stripped program in /usr/bin, the
-# compressed manual page, the copyright file and the changelog; its Depends come from the
-# libraries the program links (dpkg-shlibdeps).
+# compressed manual page, the bash completion, the copyright file and the changelog; its
+# Depends come from the libraries the program links (dpkg-shlibdeps).
 
 # Compressed with the highest level and without a name or time stamp, as Debian wants them,
 # so that the same sources give the same package.
@@ -32,6 +32,9 @@ install(CODE "
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/zentrel-setup.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES package/copyright ${CMAKE_CURRENT_BINARY_DIR}/changelog.Debian.gz
   DESTINATION ${zentrel_docdir})
+# Where the bash-completion package looks for a command's completion, by the command's name.
+install(FILES completion/zentrel-setup.bash
+  DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions RENAME zentrel-setup)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME zentrel-setup)

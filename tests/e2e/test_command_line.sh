@@ -202,6 +202,65 @@ chmod 755 "$d"
 run "$d" get timeout
 expect "the file after a failed save" 0 "9" ""
 
+begin "bash completion: commands, options, setting names, flag values, directories"
+completion="$scratch/prefix/share/bash-completion/completions/zentrel-setup"
+[ -f "$completion" ] || fail "the bash completion is not installed"
+# offers WORD...: what bash's completion of the installed file offers for the command line
+# "zentrel-setup WORD...", the last word being the one under the cursor, split into words as
+# bash splits them (at "=" too); one offer a line, sorted.
+offers() {
+  (
+    cd "$d" || exit 1
+    source "$completion" || exit 1
+    local spec function
+    spec="$(builtin complete -p zentrel-setup)" || exit 1
+    function="$(sed -n 's/.* -F \([^ ]*\) .*/\1/p' <<<"$spec")"
+    COMP_WORDS=(zentrel-setup "$@")
+    COMP_CWORD=$#
+    COMP_LINE="${COMP_WORDS[*]}"
+    COMP_POINT=${#COMP_LINE}
+    COMPREPLY=()
+    "$function" zentrel-setup "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
+    ((${#COMPREPLY[@]} == 0)) || printf '%s\n' "${COMPREPLY[@]}" | sort
+  )
+}
+d="$(fresh)"
+mkdir "$d/node1" "$d/node2"
+touch "$d/nodes.txt"
+run "$d" show
+names="$(sed 's/ = .*//' "$scratch/out" | sort)"
+[ "$(wc -l <<<"$names")" = 33 ] || fail "show printed $(wc -l <<<"$names") names"
+[ "$(offers get "")" = "$names" ] || fail "after get: $(offers get "" | tr '\n' ' ')"
+[ "$(offers set "")" = "$(sed 's/$/=/' <<<"$names")" ] || fail "after set: $(offers set "" | tr '\n' ' ')"
+[ "$(offers -C node1 get mailer -C node2 "")" = "$names" ] ||
+  fail "after get with options around it: $(offers -C node1 get mailer -C node2 "" | tr '\n' ' ')"
+# The words before the cursor, then what must be offered.
+while IFS='|' read -r words wanted; do
+  read -r -a argv <<<"$words"
+  [ "${words: -1}" = " " ] && argv+=("")
+  got="$(offers "${argv[@]}" | tr '\n' ' ')"
+  [ "$got" = "$wanted" ] || fail "completion of '$words': '$got', not '$wanted'"
+done <<'CASES'
+ |check get set show 
+s|set show 
+get mai|mailer 
+get errorlevel.3|errorlevel.300 errorlevel.38400 
+set show_l|show_logo= 
+set show_logo = |no yes 
+set show_logo = y|yes 
+set timeout = |
+set --from nodes.txt voice|voice_phone= 
+check |
+-C |node1 node2 
+--directory = no|node1 node2 
+-Cno|-Cnode1 -Cnode2 
+set --from no|node1 node2 nodes.txt 
+show --|-- --directory= --help --json --version 
+set --f|--from 
+get --j|
+get -- --|
+CASES
+
 # As unittest ends, for the summary of the end-to-end tests.
 echo "Ran $cases tests in ${SECONDS}s"
 if [ "$failures" -gt 0 ]; then
