@@ -8,6 +8,7 @@
 #include "app/directories_dialog.h"
 #include "app/errorlevels_dialog.h"
 #include "app/time_slots_dialog.h"
+#include "forms/form_result.h"
 #include "forms/form_style.h"
 #include "platform/machine/platform.h"
 #include "platform/machine/run_time_error.h"
@@ -78,14 +79,55 @@ uint8_t RunMainMenu(uint8_t choice) {
   return menu.Run();  // destroying the menu restores the main screen
 }
 
-bool AskToSave() {
+// The exit prompt's answers. " Exit without Save " has a code of its own, so that Esc and
+// the close square (both escape) can mean "not yet" while there are edits to lose.
+constexpr FormResult kExitWithoutSave = kFormOutcomeFirst;
+
+enum class ExitAnswer { kSave, kLeave, kBackToMenu };
+
+// With changes, only " Exit without Save " (its button or E) leaves without saving; Esc
+// and the close square go back to the main menu. Without changes they leave, as nothing
+// is lost.
+ExitAnswer AskToSave(bool changed) {
   PromptBox prompt(1, " Exiting Zentrel v2.51 Setup ");
   prompt.AddLine("");
   prompt.AddLine("         Do you want to save changes? ");
   prompt.AddLine("");
-  prompt.SetButton(1, " ~S~ave & Exit ", 'S', 3);
-  prompt.SetButton(2, " ~E~xit without Save ", 'E', 4);
-  return prompt.Run() == 3;
+  prompt.SetButton(1, " ~S~ave & Exit ", 'S', kFormFinish);
+  prompt.SetButton(2, " ~E~xit without Save ", 'E', kExitWithoutSave);
+  switch (prompt.Run()) {
+    case kFormFinish:
+      return ExitAnswer::kSave;
+    case kExitWithoutSave:
+      return ExitAnswer::kLeave;
+    default:
+      return changed ? ExitAnswer::kBackToMenu : ExitAnswer::kLeave;
+  }
+}
+
+// The main menu and its dialogs, until the sysop picks Quit setup. The menu comes up at
+// least once, on the entry last chosen.
+void EditUntilQuit(ConfigRecord& record, uint8_t& main_choice) {
+  do {
+    DrawMainScreen();
+    main_choice = RunMainMenu(main_choice);
+    switch (main_choice) {
+      case kEntryTimeSlots:
+        TimeSlotsDialog(record);
+        break;
+      case kEntryDirectories:
+        DirectoriesDialog(record);
+        break;
+      case kEntryErrorlevels:
+        ErrorlevelsDialog(record);
+        break;
+      case kEntryBbsSetup:
+        BbsSetupDialog(record);
+        break;
+      default:
+        break;
+    }
+  } while (main_choice != kEntryQuit);
 }
 
 // The end of a normal run, saved or not.
@@ -116,41 +158,28 @@ void RunSetupProgram(ConfigRecord& record) {
   if (read_only && !AskToGoOnReadOnly()) SayGoodbye();
   ShowLoadWarning(loaded);
 
-  while (main_choice != kEntryQuit) {
-    DrawMainScreen();
-    main_choice = RunMainMenu(main_choice);
-    switch (main_choice) {
-      case kEntryTimeSlots:
-        TimeSlotsDialog(record);
-        break;
-      case kEntryDirectories:
-        DirectoriesDialog(record);
-        break;
-      case kEntryErrorlevels:
-        ErrorlevelsDialog(record);
-        break;
-      case kEntryBbsSetup:
-        BbsSetupDialog(record);
-        break;
-      default:
-        break;
-    }
-  }
-
-  while (AskToSave()) {
-    if (read_only) {
-      // The other copy may have ended meanwhile; its save is then a change on disk.
-      if (LockConfig() == FileSystem::LockState::kHeldElsewhere) {
-        ShowStillEditedElsewhere();
-        continue;
+  // What the sysop has changed is what the record holds beyond what was loaded (or the
+  // defaults, without a file).
+  const ConfigRecord as_loaded = record;
+  for (;;) {
+    EditUntilQuit(record, main_choice);
+    ExitAnswer answer;
+    while ((answer = AskToSave(record.Data() != as_loaded.Data())) == ExitAnswer::kSave) {
+      if (read_only) {
+        // The other copy may have ended meanwhile; its save is then a change on disk.
+        if (LockConfig() == FileSystem::LockState::kHeldElsewhere) {
+          ShowStillEditedElsewhere();
+          continue;
+        }
+        read_only = false;
       }
-      read_only = false;
+      // The defaults over settings nobody has seen: only when the sysop says so.
+      if (SaveWouldReplaceUnreadFile(loaded) && !AskToReplaceUnreadFile(loaded)) break;
+      if (ChangedOnDisk(loaded) && !AskToSaveOverChanges()) break;
+      if (SaveFailure failed = SaveConfig(record)) RunTimeError(failed.error, failed.operation);
+      break;
     }
-    // The defaults over settings nobody has seen: only when the sysop says so.
-    if (SaveWouldReplaceUnreadFile(loaded) && !AskToReplaceUnreadFile(loaded)) break;
-    if (ChangedOnDisk(loaded) && !AskToSaveOverChanges()) break;
-    if (SaveFailure failed = SaveConfig(record)) RunTimeError(failed.error, failed.operation);
-    break;
+    if (answer != ExitAnswer::kBackToMenu) break;
   }
   SayGoodbye();
 }

@@ -29,8 +29,8 @@ needs and waits for it to grow (Esc or Ctrl-C leave with status 4). Keys:
                    Ctrl-S keeps, Esc forgets
   in a field       Left Right Home End Backspace Del; Ins insert or overwrite;
                    Alt-D clears
-  exit prompt      S, F10 or Ctrl-S saves and exits; E or Esc exits without
-                   saving
+  exit prompt      S, F10 or Ctrl-S saves and exits; E exits without saving;
+                   Esc goes back to the menu when there are changes, else exits
 Ctrl-S saves wherever F10 does: GNOME Terminal keeps F10 for its menu (to free
 it, turn off "Enable the menu accelerator key" in Preferences, General).
 

@@ -64,6 +64,103 @@ TEST_F(SetupProgramTest, EveryWayOutWithoutSavingCreatesNoFile) {
   }
 }
 
+// One edit to lose: the BBS specifics' first box ("Ask for Voice Phone") checked and kept.
+void CheckVoicePhone(test::ScriptedMachine& mm) {
+  mm.Key('B');
+  mm.Key(' ');
+  mm.Key(kKeyF10);
+}
+
+std::vector<uint8_t> DefaultsWithVoicePhone() {
+  std::vector<uint8_t> bytes = DefaultFileBytes();
+  bytes[115] = 1;
+  return bytes;
+}
+
+TEST_F(SetupProgramTest, WithChangesEscAndTheCloseSquareGoBackToTheMenuWithTheEdits) {
+  struct Case {
+    const char* name;
+    void (*answer)(test::ScriptedMachine&);
+  };
+  const Case cases[] = {
+      {"Esc", [](test::ScriptedMachine& mm) { mm.Key(kKeyEsc); }},
+      {"close square", [](test::ScriptedMachine& mm) { mm.Click(22, 9); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::ScriptedMachine mm;
+    Prepare(mm);
+    ConfigRecord r;
+    mm.Key(kKeyEnter);
+    CheckVoicePhone(mm);
+    mm.Key('Q');
+    c.answer(mm);
+    mm.Key('Q');  // the menu again: the edit is still there to save
+    mm.Key('S');
+    EXPECT_EQ(RunOn(mm, r), 0);
+    EXPECT_EQ(mm.files.files["ZENTREL.CFG"], DefaultsWithVoicePhone());
+    // Between the two prompts the menu is back, with Quit setup highlighted.
+    const auto& frames = mm.host.KeptFrames();
+    auto prompt_shown = [](const ScriptedHost::Frame& f) {
+      return RowOf(f, 9).find("Exiting Zentrel v2.51 Setup") != std::string::npos;
+    };
+    std::size_t at = 0;
+    while (at < frames.size() && !prompt_shown(frames[at])) ++at;
+    while (at < frames.size() && prompt_shown(frames[at])) ++at;
+    auto menu_shown = [](const ScriptedHost::Frame& f) {
+      return RowOf(f, 8).find("Zentrel v3.04 Setup Menu") != std::string::npos;
+    };
+    while (at < frames.size() && !menu_shown(frames[at]) && !prompt_shown(frames[at])) ++at;
+    ASSERT_LT(at, frames.size());
+    ASSERT_TRUE(menu_shown(frames[at])) << mm.Dump();
+    EXPECT_EQ(MenuAttr(frames[at], 7), 0x4F);
+  }
+}
+
+TEST_F(SetupProgramTest, WithChangesOnlyExitWithoutSaveLeavesWithoutSaving) {
+  struct Case {
+    const char* name;
+    void (*answer)(test::ScriptedMachine&);
+  };
+  const Case cases[] = {
+      {"hot key E", [](test::ScriptedMachine& mm) { mm.Key('E'); }},
+      {"hot key e", [](test::ScriptedMachine& mm) { mm.Key('e'); }},
+      {"Tab and Enter",
+       [](test::ScriptedMachine& mm) {
+         mm.Key(kKeyTab);
+         mm.Key(kKeyEnter);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::ScriptedMachine mm;
+    Prepare(mm);
+    ConfigRecord r;
+    mm.Key(kKeyEnter);
+    CheckVoicePhone(mm);
+    mm.Key('Q');
+    c.answer(mm);
+    EXPECT_EQ(RunOn(mm, r), 0);
+    EXPECT_FALSE(mm.files.Exists("ZENTREL.CFG"));
+    EXPECT_EQ(mm.platform.ConsoleText(), "Exit from Setup\n\n");
+  }
+}
+
+TEST_F(SetupProgramTest, WithChangesTheSaveKeysStillSave) {
+  for (const uint16_t key : {uint16_t{kKeyF10}, uint16_t{kKeyCtrlS}, uint16_t{'S'}, uint16_t{'s'}}) {
+    SCOPED_TRACE(key);
+    test::ScriptedMachine mm;
+    Prepare(mm);
+    ConfigRecord r;
+    mm.Key(kKeyEnter);
+    CheckVoicePhone(mm);
+    mm.Key('Q');
+    mm.Key(key);
+    EXPECT_EQ(RunOn(mm, r), 0);
+    EXPECT_EQ(mm.files.files["ZENTREL.CFG"], DefaultsWithVoicePhone());
+  }
+}
+
 TEST_F(SetupProgramTest, LoadAndSaveKeepsTheFileByteForByte) {
   std::vector<uint8_t> bytes = DefaultFileBytes();
   for (std::size_t i = 49 + 12; i < 84; ++i) bytes[i] = static_cast<uint8_t>(i);  // behind the name

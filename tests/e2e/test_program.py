@@ -116,6 +116,35 @@ class ProgramTest(unittest.TestCase):
                 self.assertIn("Exit from Setup", screen)
                 self.assertEqual(self.files(), [])
 
+    def test_esc_in_the_exit_prompt_with_changes_goes_back_to_the_menu(self):
+        """A box checked and kept, then Q and Esc: the menu again, nothing written; the edit
+        is saved by the next Q and S."""
+        self.start()
+        self.pane.wait_for(CREDIT_TITLE)
+        self.pane.send_keys("Enter")
+        self.pane.wait_for(MENU_QUIT)
+        self.pane.send_keys("b")
+        self.pane.wait_for(r"\[ \] Ask for Voice Phone")
+        self.pane.send_keys("Space")
+        self.pane.wait_for(r"\[X\] Ask for Voice Phone")
+        self.pane.send_keys("F10")
+        self.pane.wait_for(MENU_QUIT)
+        self.pane.send_keys("q")
+        self.pane.wait_for(EXIT_TITLE)
+        self.pane.send_keys("Escape")
+        def menu_back():
+            screen = "\n".join(self.pane.capture())
+            return not re.search(EXIT_TITLE, screen) and re.search(MENU_QUIT, screen)
+        self.pane.wait_until(menu_back, "the menu back")
+        self.assertEqual(self.files(), [])
+        self.pane.send_keys("q")
+        self.pane.wait_for(EXIT_TITLE)
+        self.pane.send_keys("s")
+        self.assert_ended(0)
+        wanted = bytearray(default_record())
+        wanted[115] = 1  # ask for the voice phone number
+        self.assertEqual(self.cfg(), bytes(wanted))
+
     def test_a_corrupt_file_is_refused_and_left_alone(self):
         corrupt = bytes((i * 37 + 11) % 256 for i in range(100))
         self.start(corrupt)
