@@ -122,7 +122,7 @@ void InputDecoder::AddKeyString(std::string_view bytes, KeyStroke key) {
 }
 
 void InputDecoder::SetFamily(const TerminalFamily& family) {
-  keypad_cursor_keys_ = family.Rxvt() && family.multiplexer == TerminalFamily::Multiplexer::kNone;
+  keypad_cursor_keys_ = family.KeypadCursorKeys();
 }
 
 void InputDecoder::SetMouseReports(bool on) { mouse_reports_ = on; }

@@ -9,7 +9,7 @@
 #include "platform/terminal/sgr.h"
 #include "platform/terminal/terminal_caps.h"
 #include "platform/terminal/terminal_glyphs.h"
-#include "platform/terminal/terminal_identity.h"
+#include "platform/terminal/terminal_quirks.h"
 
 namespace zentrel {
 
@@ -77,6 +77,9 @@ class OutputWriter {
   // Which characters the entry's rep may repeat from now on, as the terminal has shown
   // (none until it has).
   void SetRepeats(Repeats repeats) { repeats_ = repeats; }
+  // Whether an erase fills with the current background (the terminal's answer may show
+  // that it does not, whatever the entry said).
+  void SetErasesInColour(bool on) { caps_.bce = on; }
 
   const TerminalState& State() const { return state_; }
   // How a cell looks on this terminal.

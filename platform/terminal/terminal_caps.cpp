@@ -194,7 +194,6 @@ TerminalCaps TerminalCaps::Xterm256() {
   c.dim = "\x1b[2m";
   c.setaf = XtermColour(30);
   c.setab = XtermColour(40);
-  c.bce = true;
   c.rep = Csi1("b");
   c.ech = Csi1("X");
   c.clear = "\x1b[H\x1b[2J";
@@ -207,10 +206,9 @@ TerminalCaps TerminalCaps::Xterm256() {
   c.acsc = "``aaffggiijjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~";
   c.civis = "\x1b[?25l";
   c.cnorm = "\x1b[?12l\x1b[?25h";
-  c.cursor_block = "\x1b[2 q";
-  c.cursor_underline = "\x1b[4 q";
-  c.cursor_default = "\x1b[2 q";
-  c.mouse = true;
+  c.cursor_default = "\x1b[2 q";  // the entry's Se
+  c.family.entry_bce = true;
+  AddFamilyCapabilities(c);
   return c;
 }
 
@@ -228,6 +226,7 @@ TerminalCaps TerminalCaps::Vt100() {
   c.rmacs = "\x0f";
   c.enacs = "\x1b(B\x1b)0";
   c.acsc = "``aaffggjjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~";
+  AddFamilyCapabilities(c);
   return c;
 }
 
@@ -244,7 +243,6 @@ TerminalCaps TerminalCaps::Linux() {
   c.dim = "\x1b[2m";
   c.setaf = [](int n) { return "\x1b[3" + std::to_string(n) + "m"; };
   c.setab = [](int n) { return "\x1b[4" + std::to_string(n) + "m"; };
-  c.bce = true;
   c.ech = Csi1("X");
   c.clear = "\x1b[H\x1b[J";
   c.smacs = "\x0e";
@@ -253,34 +251,24 @@ TerminalCaps TerminalCaps::Linux() {
   c.acsc = "++,,--..00``aaffgghhiijjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~";
   c.civis = "\x1b[?25l\x1b[?1c";
   c.cnorm = "\x1b[?25h\x1b[?0c";
-  // The console sizes its cursor with "ESC [ ? n c": 2 underline, 6 full block.
-  c.cursor_block = "\x1b[?6c";
-  c.cursor_underline = "\x1b[?2c";
-  c.cursor_default = "\x1b[?0c";
-  c.mouse = true;
+  c.family.entry_bce = true;
+  AddFamilyCapabilities(c);
   return c;
 }
 
 void AddFamilyCapabilities(TerminalCaps& c) {
   const TerminalFamily& f = c.family;
-  if (c.cursor_block.empty() && f.SetsCursorStyle()) {
-    // DECSCUSR: 2 steady block, 4 steady underline.
-    c.cursor_block = "\x1b[2 q";
-    c.cursor_underline = "\x1b[4 q";
-    if (c.cursor_default.empty()) c.cursor_default = "\x1b[0 q";
-  }
-  if (c.cursor_block.empty() && f.LinuxConsole()) {
-    c.cursor_block = "\x1b[?6c";
-    c.cursor_underline = "\x1b[?2c";
-    c.cursor_default = "\x1b[?0c";
+  if (c.cursor_block.empty()) {
+    const TerminalQuirks::ShapeStrings shapes = TerminalQuirks::StringsOf(f.CursorShapes());
+    c.cursor_block = shapes.block;
+    c.cursor_underline = shapes.underline;
+    if (c.cursor_default.empty()) c.cursor_default = shapes.terminal_default;
   }
   c.mouse = f.UsesMouse();
-  // tmux erases in the current background, under any TERM, though its entries do not say
-  // so. (It also repeats, one-byte characters only; that is left to its own answer.)
-  if (f.InTmux() && c.colours >= 8) {
-    if (!c.ech) c.ech = Csi1("X");
-    c.bce = true;
-  }
+  c.bce = f.ErasesInColour(c.colours);
+  // A terminal that erases in the colour under any TERM (tmux) erases characters too,
+  // though its entries do not all say so.
+  if (c.bce && !f.entry_bce && !c.ech) c.ech = Csi1("X");
 }
 
 bool LoadTerminalCaps(const char* term, int fd, bool utf8, TerminalCaps& caps, std::string& error) {
@@ -343,7 +331,7 @@ bool LoadTerminalCaps(const char* term, const TerminalEnvironment& environment, 
     c.setaf = GetString1("setaf");
     c.setab = GetString1("setab");
     c.colours = colours >= 8 && c.setaf && c.setab ? colours : 0;
-    c.bce = GetFlag("bce");
+    c.family.entry_bce = GetFlag("bce");
     c.rep = ProbeRep();
     if (std::string e = GetString("ech"); StartsWith(e, "\x1b[")) c.ech = GetString1("ech");
     c.el = GetString("el");

@@ -44,7 +44,9 @@ struct TerminalCaps {
   // The rendition strings are ECMA-48 "ESC [ n m" forms, so several of them merge into
   // one "ESC [ a;b;c m" and the standard off codes (22, 24, 27) may be used.
   bool ecma48_sgr = false;
-  bool bce = false;  // erasing fills with the current background colour
+  // Erasing fills with the current background colour: the entry's bce as the family
+  // allows it.
+  bool bce = false;
 
   // --- Runs of one character ---
   // The entry's rep: repeats the character just written n more times ("ESC [ n b"). Which
@@ -92,9 +94,10 @@ bool LoadTerminalCaps(const char* term, const TerminalEnvironment& environment, 
                       TerminalCaps& caps, std::string& error);
 bool LoadTerminalCaps(const char* term, int fd, bool utf8, TerminalCaps& caps, std::string& error);
 
-// Fills in what terminfo leaves out but the terminal family (caps.family) is known to have:
-// cursor styles for xterm, tmux/screen and rxvt, the Linux console's cursor sizes, the
-// mouse, and erase in the current background inside tmux.
+// Completes what terminfo says with what the terminal family (caps.family) is known to do
+// (TerminalQuirks): the cursor shapes where the entry has none, whether the mouse is used,
+// whether an erase keeps the current background (GNU screen: never; tmux: always). Called
+// again when the terminal's answer has changed the family.
 void AddFamilyCapabilities(TerminalCaps& caps);
 
 }  // namespace zentrel

@@ -1,5 +1,6 @@
 #include "platform/terminal/terminal_family.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace zentrel {
@@ -15,16 +16,31 @@ bool Set(const char* name) {
   return value != nullptr && *value != '\0';
 }
 
-TerminalFamily::Emulator EmulatorOf(std::string_view term) {
-  using Emulator = TerminalFamily::Emulator;
+TerminalKind EmulatorOf(std::string_view term) {
   for (std::string_view xterm : {"xterm", "vte", "gnome", "konsole", "alacritty", "foot", "kitty"}) {
-    if (StartsWith(term, xterm)) return Emulator::kXterm;
+    if (StartsWith(term, xterm)) return TerminalKind::kXterm;
   }
-  if (StartsWith(term, "rxvt")) return Emulator::kRxvt;
-  if (term == "linux" || StartsWith(term, "linux-")) return Emulator::kLinuxConsole;
-  if (StartsWith(term, "tmux")) return Emulator::kTmux;
-  if (StartsWith(term, "screen")) return Emulator::kGnuScreen;
-  return Emulator::kOther;
+  if (StartsWith(term, "rxvt")) return TerminalKind::kRxvt;
+  if (term == "linux" || StartsWith(term, "linux-")) return TerminalKind::kLinuxConsole;
+  if (StartsWith(term, "tmux")) return TerminalKind::kTmux;
+  if (StartsWith(term, "screen")) return TerminalKind::kGnuScreen;
+  return TerminalKind::kOther;
+}
+
+TerminalKind KindOf(TerminalFamily::Multiplexer multiplexer) {
+  switch (multiplexer) {
+    case TerminalFamily::Multiplexer::kTmux:
+      return TerminalKind::kTmux;
+    case TerminalFamily::Multiplexer::kGnuScreen:
+      return TerminalKind::kGnuScreen;
+    case TerminalFamily::Multiplexer::kNone:
+      break;
+  }
+  return TerminalKind::kOther;
+}
+
+bool IsMultiplexer(TerminalKind kind) {
+  return kind == TerminalKind::kTmux || kind == TerminalKind::kGnuScreen;
 }
 
 }  // namespace
@@ -50,7 +66,7 @@ TerminalFamily TerminalFamily::Of(std::string_view term, const TerminalEnvironme
     f.multiplexer = Multiplexer::kGnuScreen;
   }
   f.gnu_screen_on_the_way = environment.gnu_screen || f.InGnuScreen();
-  if (f.Rxvt() || f.LinuxConsole()) f.function_keys = FunctionKeys::kVt220;
+  f.function_keys = TerminalQuirks::Of(f.emulator).function_keys;
   return f;
 }
 
@@ -59,15 +75,53 @@ void TerminalFamily::TakeFunctionKeysFrom(std::string_view kf13) {
   function_keys = kf13 == "\x1b[25~" ? FunctionKeys::kVt220 : FunctionKeys::kXterm;
 }
 
-bool TerminalFamily::ReportsMouse() const {
-  return entry_mouse || emulator != Emulator::kOther || multiplexer != Multiplexer::kNone;
+void TerminalFamily::TakeAnswer(TerminalKind kind) {
+  answered = true;
+  answer = kind;
 }
 
-bool TerminalFamily::UsesMouse() const { return ReportsMouse() && !gnu_screen_on_the_way; }
+TerminalKind TerminalFamily::Reader() const {
+  if (answered && IsMultiplexer(answer)) return answer;
+  if (multiplexer != Multiplexer::kNone) return KindOf(multiplexer);
+  return emulator;
+}
 
-bool TerminalFamily::SetsCursorStyle() const {
-  return Xterm() || Rxvt() || emulator == Emulator::kTmux || emulator == Emulator::kGnuScreen ||
-         multiplexer != Multiplexer::kNone;
+bool TerminalFamily::ReportsMouse() const {
+  return entry_mouse || TerminalQuirks::Of(emulator).reports_mouse || Quirks().reports_mouse;
+}
+
+bool TerminalFamily::UsesMouse() const {
+  const bool holds_esc = Quirks().mouse_holds_esc || gnu_screen_on_the_way ||
+                         (answered && TerminalQuirks::Of(answer).mouse_holds_esc);
+  return ReportsMouse() && !holds_esc;
+}
+
+bool TerminalFamily::ErasesInColour(int colours) const {
+  switch (Quirks().erase) {
+    case TerminalQuirks::Erase::kInColour:
+      return colours >= 8;
+    case TerminalQuirks::Erase::kInDefault:
+      return false;
+    case TerminalQuirks::Erase::kAsEntry:
+      break;
+  }
+  return entry_bce;
+}
+
+Repeats TerminalFamily::Repeated() const {
+  if (!answered) return Repeats::kNone;
+  Repeats allowed = TerminalQuirks::Of(answer).repeats;
+  // Every multiplexer on the way caps what the terminal behind it may be sent.
+  if (multiplexer != Multiplexer::kNone)
+    allowed = std::min(allowed, TerminalQuirks::Of(KindOf(multiplexer)).repeats);
+  if (gnu_screen_on_the_way)
+    allowed = std::min(allowed, TerminalQuirks::Of(TerminalKind::kGnuScreen).repeats);
+  return allowed;
+}
+
+bool TerminalFamily::MayAsk() const {
+  // Inside GNU screen by the environment its rules hold already; its answer adds nothing.
+  return Quirks().may_ask && !gnu_screen_on_the_way;
 }
 
 }  // namespace zentrel

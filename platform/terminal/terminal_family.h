@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/terminal/terminal_quirks.h"
+
 namespace zentrel {
 
 // What the environment of the process says about the terminal: a multiplexer sets its
@@ -14,24 +16,22 @@ struct TerminalEnvironment {
   static TerminalEnvironment OfProcess();
 };
 
-// The one place that knows which terminal the program runs in, worked out once at start-up
-// from TERM, the terminfo entry and the environment. The capabilities, the terminal modes,
-// the mouse choice, the writer and the key decoder read it instead of looking at TERM.
+// The one place that knows which terminal the program runs in: worked out at start-up from
+// TERM, the terminfo entry and the environment, and completed by the terminal's own answer
+// to who it is (TerminalIdentity). The capabilities, the terminal modes, the writer and the
+// key decoder ask it, and it answers from the rows of TerminalQuirks of the kinds on the way.
 //
 //   TERM=xterm-256color, TMUX set   -> emulator kXterm, multiplexer kTmux (tmux's rules)
 //   TERM=screen-256color, STY set   -> emulator kGnuScreen, multiplexer kGnuScreen
 //   TERM=rxvt-unicode-256color      -> emulator kRxvt, no multiplexer, vt220 F-key numbering
+//   TERM=xterm-256color, answer 83  -> GNU screen's rules (no STY: sudo, or ssh out of it)
 struct TerminalFamily {
   // A multiplexer between the program and the terminal the user looks at. It reads what
   // the program writes and passes on the user's keys, so its rules win whatever TERM says.
   enum class Multiplexer : uint8_t { kNone, kTmux, kGnuScreen };
-  // The family that TERM names: xterm and the terminals that follow it (VTE, Konsole,
-  // alacritty, foot, kitty), rxvt, the Linux console, tmux's and screen's own entries.
-  enum class Emulator : uint8_t { kOther, kXterm, kRxvt, kLinuxConsole, kTmux, kGnuScreen };
-  // How the entry numbers the function keys past F12. xterm: twelve to a modifier (kf13 is
-  // Shift-F1, kf25 Ctrl-F1, kf49 Alt-F1). vt220: one row of F keys where Shift-F1 is F11,
-  // so kf13 to kf20 are Shift-F3 to Shift-F10 (rxvt, the Linux console, the vt220 itself).
-  enum class FunctionKeys : uint8_t { kXterm, kVt220 };
+  // The family that TERM names.
+  using Emulator = TerminalKind;
+  using FunctionKeys = TerminalQuirks::FunctionKeys;
 
   Multiplexer multiplexer = Multiplexer::kNone;
   Emulator emulator = Emulator::kOther;
@@ -39,8 +39,15 @@ struct TerminalFamily {
   // GNU screen stands somewhere between the program and the user (STY is set, or the
   // multiplexer is screen), even with tmux inside it.
   bool gnu_screen_on_the_way = false;
-  // The entry names a mouse report (kmous).
+  // The entry names a mouse report (kmous), and says that it erases in the current
+  // background (bce).
   bool entry_mouse = false;
+  bool entry_bce = false;
+  // Who the terminal said it is: kXterm, kTmux or kGnuScreen by their answers, kOther for
+  // any other answer (whose kind stays as TERM and the environment say); answered false
+  // until an answer came.
+  bool answered = false;
+  TerminalKind answer = TerminalKind::kOther;
 
   bool InTmux() const { return multiplexer == Multiplexer::kTmux; }
   bool InGnuScreen() const { return multiplexer == Multiplexer::kGnuScreen; }
@@ -48,23 +55,40 @@ struct TerminalFamily {
   bool Rxvt() const { return emulator == Emulator::kRxvt; }
   bool LinuxConsole() const { return emulator == Emulator::kLinuxConsole; }
 
+  // The kind that reads what the program writes: a multiplexer that answered as one, else
+  // the multiplexer of the environment, else the family of TERM.
+  TerminalKind Reader() const;
+  // Its row of quirks.
+  const TerminalQuirks& Quirks() const { return TerminalQuirks::Of(Reader()); }
+
   // The terminal reports the mouse in the xterm forms the decoder reads.
   bool ReportsMouse() const;
   // Mouse reporting is turned on: the terminal reports the mouse and Esc still works with
-  // it. GNU screen (4.9) holds a lone Esc for as long as mouse reporting is on, until the
-  // next key comes, so inside it the program does without the mouse.
+  // it (no terminal on the way holds a lone Esc while it reports).
   bool UsesMouse() const;
-  // DECSCUSR ("ESC [ 2 SP q") sets the cursor's shape.
-  bool SetsCursorStyle() const;
+  // An erase (ech, el, ed) fills with the current background, for a terminal of `colours`.
+  bool ErasesInColour(int colours) const;
+  // Which characters may be repeated, as far as the answer and the kinds on the way allow
+  // (the entry's rep aside): none until an answer came.
+  Repeats Repeated() const;
+  // The keypad's cursor keys come as ESC O w to ESC O y (and the keypad mode stays on).
+  bool KeypadCursorKeys() const { return Quirks().keypad_cursor_keys; }
+  TerminalQuirks::CursorShapes CursorShapes() const { return Quirks().cursor_shapes; }
   // xterm's metaSendsEscape mode (1036) exists: Alt with a key sends Esc and the key.
-  bool HasMetaSendsEscape() const { return Xterm(); }
+  bool HasMetaSendsEscape() const { return Quirks().meta_sends_escape; }
+  // The terminal saves and restores its private modes and reports its cursor shape.
+  bool ReportsModes() const { return Quirks().reports_modes; }
+  // Asking who the terminal is may change something and does no harm.
+  bool MayAsk() const;
 
-  // The family of TERM in the given environment, before the entry is read (entry_mouse and
-  // the entry's own function key numbering are added by LoadTerminalCaps).
+  // The family of TERM in the given environment, before the entry is read (the entry's
+  // flags and its own function key numbering are added by LoadTerminalCaps).
   static TerminalFamily Of(std::string_view term, const TerminalEnvironment& environment = {});
   // The F-key numbering of an entry whose kf13 is `kf13` (empty when it has none), for a
   // family that TERM does not tell.
   void TakeFunctionKeysFrom(std::string_view kf13);
+  // Takes the terminal's answer to who it is.
+  void TakeAnswer(TerminalKind kind);
 
   friend bool operator==(const TerminalFamily&, const TerminalFamily&) = default;
 };

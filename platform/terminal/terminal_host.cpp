@@ -81,6 +81,17 @@ std::vector<std::string> Wrap(std::string_view text, int width) {
 
 }  // namespace
 
+std::vector<TerminalMode> TerminalHost::MouseModes() {
+  return {
+      // Mouse button press and release reports: clicks on menus, buttons and close icons.
+      {"\x1b[?1000h", "\x1b[?1000l"},
+      // Motion reports while a button is held: dragging a window by its frame.
+      {"\x1b[?1002h", "\x1b[?1002l"},
+      // SGR encoding of those reports: any column, and the release names its button.
+      {"\x1b[?1006h", "\x1b[?1006l"},
+  };
+}
+
 std::vector<TerminalMode> TerminalHost::ModesFor(const TerminalCaps& caps) {
   std::vector<TerminalMode> modes;
   // The alternate screen: the program draws on a screen of its own, and at the end the
@@ -98,8 +109,7 @@ std::vector<TerminalMode> TerminalHost::ModesFor(const TerminalCaps& caps) {
   // in rxvt, which sends digits with NumLock on there too and its cursor keys as ESC O w
   // to ESC O y (the decoder reads them so), the centre key included.
   std::string smkx = caps.smkx, rmkx = caps.rmkx;
-  const bool rxvt = caps.family.Rxvt() && caps.family.multiplexer == TerminalFamily::Multiplexer::kNone;
-  if (!FunctionKeysOnTheKeypad(caps) && !rxvt) {
+  if (!FunctionKeysOnTheKeypad(caps) && !caps.family.KeypadCursorKeys()) {
     smkx = Without(smkx, "\x1b=");
     rmkx = Without(rmkx, "\x1b>");
   }
@@ -108,16 +118,11 @@ std::vector<TerminalMode> TerminalHost::ModesFor(const TerminalCaps& caps) {
   // as the PC's Alt keystrokes, instead of setting the 8th bit.
   if (caps.family.HasMetaSendsEscape()) modes.push_back({"\x1b[?1036h", "\x1b[?1036l"});
   if (caps.mouse) {
-    // Mouse button press and release reports: clicks on menus, buttons and close icons.
-    modes.push_back({"\x1b[?1000h", "\x1b[?1000l"});
-    // Motion reports while a button is held: dragging a window by its frame.
-    modes.push_back({"\x1b[?1002h", "\x1b[?1002l"});
-    // SGR encoding of those reports: any column, and the release names its button.
-    modes.push_back({"\x1b[?1006h", "\x1b[?1006l"});
+    for (const TerminalMode& mode : MouseModes()) modes.push_back(mode);
   }
-  // Who the terminal is, asked of the terminal itself: its answers tell which characters
-  // the writer may repeat (TerminalIdentity). Nothing to undo; the answers come in as input.
-  if (const std::string queries = TerminalIdentity(caps).Queries(); !queries.empty())
+  // Who the terminal is, asked of the terminal itself: its answer completes the family
+  // (TerminalIdentity). Nothing to undo; the answers come in as input.
+  if (const std::string queries = TerminalIdentity::Queries(caps); !queries.empty())
     modes.push_back({queries, ""});
   // What the frames change on the way: colours, the cursor's visibility and shape. Nothing
   // to set here; at the end the normal rendition, the terminal's own cursor shape and a
@@ -186,7 +191,6 @@ TerminalHost::TerminalHost(const Options& options, TerminalCaps caps, int column
       caps_(std::move(caps)),
       session_(system_, options.in_fd, options.out_fd),
       writer_(caps_),
-      identity_(caps_),
       term_columns_(columns),
       term_rows_(rows),
       mouse_(caps_.mouse) {
@@ -306,7 +310,33 @@ bool TerminalHost::Accept(InputEvent& event) {
 }
 
 void TerminalHost::OnReply(const TerminalReply& reply) {
-  if (identity_.Take(reply)) writer_.SetRepeats(identity_.Allowed());
+  const std::optional<TerminalKind> answer = identity_.Take(reply);
+  if (!answer) return;
+  // What the answer changes is applied at once: the modes, what the writer may send, and
+  // the cells already drawn that would look different now.
+  const TerminalCaps before = caps_;
+  caps_.family.TakeAnswer(*answer);
+  AddFamilyCapabilities(caps_);
+  writer_.SetRepeats(caps_.family.Repeated());
+  if (caps_.mouse != before.mouse) {
+    // Undone in the reverse order of setting, as at the end.
+    std::vector<TerminalMode> mouse = MouseModes();
+    if (!caps_.mouse) std::reverse(mouse.begin(), mouse.end());
+    std::string now;
+    for (const TerminalMode& mode : mouse) now += caps_.mouse ? mode.set : mode.reset;
+    session_.Change(ModesFor(caps_), now);
+    decoder_.SetMouseReports(caps_.mouse);
+    mouse_ = caps_.mouse;
+  }
+  if (caps_.bce != before.bce) {
+    // Blanks erased in the colour come out in the default one: draw them all again.
+    const bool erased_in_colour = before.bce && writer_.State().known;
+    writer_.SetErasesInColour(caps_.bce);
+    if (erased_in_colour) {
+      writer_.Invalidate();
+      if (have_frame_) Show();
+    }
+  }
 }
 
 void TerminalHost::OnResize() {

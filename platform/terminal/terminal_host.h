@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,6 +64,8 @@ class TerminalHost final : public Host {
 
   // The terminal modes for these capabilities, in the order they are set.
   static std::vector<TerminalMode> ModesFor(const TerminalCaps& caps);
+  // The mouse reporting modes, in the order they are set.
+  static std::vector<TerminalMode> MouseModes();
 
  private:
   TerminalHost(const Options& options, TerminalCaps caps, int columns, int rows);

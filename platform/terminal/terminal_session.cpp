@@ -187,11 +187,7 @@ bool TerminalSession::Begin(std::vector<TerminalMode> modes) {
   termios found{};
   if (!system_.GetTermios(in_fd_, found)) return false;
   saved_ = found;
-  modes_ = std::move(modes);
-  set_.clear();
-  restore_.clear();
-  for (const TerminalMode& mode : modes_) set_ += mode.set;
-  for (auto it = modes_.rbegin(); it != modes_.rend(); ++it) restore_ += it->reset;
+  TakeModes(std::move(modes));
   Publish();
   if (!Enter()) {
     active_ = false;
@@ -199,6 +195,22 @@ bool TerminalSession::Begin(std::vector<TerminalMode> modes) {
     return false;
   }
   return true;
+}
+
+void TerminalSession::Change(std::vector<TerminalMode> modes, std::string_view now) {
+  if (!active_) return;
+  TakeModes(std::move(modes));
+  Publish();
+  if (catching_) g_handler.armed = 1;
+  WriteAll(now);
+}
+
+void TerminalSession::TakeModes(std::vector<TerminalMode> modes) {
+  modes_ = std::move(modes);
+  set_.clear();
+  restore_.clear();
+  for (const TerminalMode& mode : modes_) set_ += mode.set;
+  for (auto it = modes_.rbegin(); it != modes_.rend(); ++it) restore_ += it->reset;
 }
 
 void TerminalSession::Publish() {

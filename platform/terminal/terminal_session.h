@@ -39,6 +39,9 @@ class TerminalSession {
   // Sends the reset strings in reverse order and gives back the saved settings; does
   // nothing when the modes are not on.
   void Restore();
+  // Replaces the modes that are on with `modes` (what Restore and Resume send from now on)
+  // and sends `now`, the bytes that make the difference.
+  void Change(std::vector<TerminalMode> modes, std::string_view now);
   // Sets raw input and the modes again (after the program was stopped and continued).
   void Resume();
   // Whether Ctrl-C, Ctrl-\ and Ctrl-Z are signals (on from Begin) or keys like any other,
@@ -72,6 +75,8 @@ class TerminalSession {
   static termios RawSettings(const termios& original);
 
  private:
+  // The modes, and the strings that set and undo them.
+  void TakeModes(std::vector<TerminalMode> modes);
   bool Enter();
   void Publish();
   // The raw input settings in force: RawSettings, without the signal keys when they are off.

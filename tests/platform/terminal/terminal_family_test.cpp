@@ -88,6 +88,47 @@ TEST(TerminalFamily, TmuxRulesFollowTheMultiplexerNotTerm) {
   }
 }
 
+// What each answer makes of an entry that claims bce, the mouse and rep (xterm-256color),
+// in each environment: GNU screen's answer takes all three away whatever TERM says; tmux's
+// and xterm's allow repeats as far as the multiplexers on the way do; any other answer, or
+// none, keeps the entry's word and repeats nothing.
+TEST(TerminalFamily, TheAnswerDecidesWithTermAndTheEnvironment) {
+  using Kind = TerminalKind;
+  struct Case {
+    TerminalEnvironment environment;
+    bool answered;
+    Kind answer;
+    bool mouse, bce;
+    Repeats repeats;
+  } cases[] = {
+      {kNone, false, Kind::kOther, true, true, Repeats::kNone},
+      {kNone, true, Kind::kXterm, true, true, Repeats::kAny},
+      {kNone, true, Kind::kTmux, true, true, Repeats::kOneByte},
+      {kNone, true, Kind::kGnuScreen, false, false, Repeats::kNone},
+      {kNone, true, Kind::kOther, true, true, Repeats::kNone},  // mosh, VTE, rxvt-unicode ...
+      {kTmux, true, Kind::kXterm, true, true, Repeats::kOneByte},
+      {kTmux, true, Kind::kTmux, true, true, Repeats::kOneByte},
+      // tmux passes GNU screen's answer on only where screen runs inside it.
+      {kTmux, true, Kind::kGnuScreen, false, false, Repeats::kNone},
+      {kScreen, false, Kind::kOther, false, false, Repeats::kNone},
+      {kScreen, true, Kind::kXterm, false, false, Repeats::kNone},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.environment.tmux ? "TMUX " : "") + (c.environment.gnu_screen ? "STY " : "") +
+                 (c.answered ? "answer " + std::to_string(static_cast<int>(c.answer)) : "no answer"));
+    TerminalCaps caps;
+    std::string error;
+    ASSERT_TRUE(LoadTerminalCaps("xterm-256color", c.environment, -1, true, caps, error)) << error;
+    if (c.answered) {
+      caps.family.TakeAnswer(c.answer);
+      AddFamilyCapabilities(caps);
+    }
+    EXPECT_EQ(caps.mouse, c.mouse);
+    EXPECT_EQ(caps.bce, c.bce);
+    EXPECT_EQ(caps.family.Repeated(), c.repeats);
+  }
+}
+
 TEST(TerminalFamily, ThePresetsCarryTheFamilyOfTheirEntries) {
   EXPECT_EQ(TerminalCaps::Xterm256().family, Loaded("xterm-256color", kNone));
   EXPECT_EQ(TerminalCaps::Vt100().family, Loaded("vt100", kNone));

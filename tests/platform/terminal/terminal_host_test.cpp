@@ -820,7 +820,12 @@ TEST_F(TerminalHostTest, RepeatsOnlyWhatTheTerminalsOwnAnswerAllows) {
         int status = -1;
         auto host = TerminalHost::Open(options, error, status);
         ASSERT_TRUE(host) << error;
-        const bool asks = entry_rep && !place.environment.gnu_screen;
+        // Asked wherever an answer could change something (repeats, erase, mouse), except
+        // the Linux console and where GNU screen is known to be on the way.
+        const std::string name = term;
+        const bool nothing_to_learn = name == "vt100" || name == "vt220" || name == "linux";
+        const bool asks = !place.environment.gnu_screen &&
+                          (place.environment.tmux || (!nothing_to_learn && name != "screen-256color"));
         EXPECT_EQ(terminal.Output().find("\x1b[>0q\x1b[>c") != std::string::npos, asks);
         // Runs of ten of a shade, a line and a dash on every row, turned round for the next frame.
         auto frame = [&](int shift) {
@@ -847,6 +852,42 @@ TEST_F(TerminalHostTest, RepeatsOnlyWhatTheTerminalsOwnAnswerAllows) {
       }
     }
   }
+}
+
+// GNU screen set up to call itself xterm-256color, without STY (sudo, ssh out of it): its
+// answer turns the mouse off at once (screen would hold a lone Esc while it reports), and
+// the frame, drawn with erases that screen fills in the default colour, is drawn again
+// without them; the end undoes only what is still on.
+TEST_F(TerminalHostTest, GnuScreensAnswerTakesTheMouseAndTheErasesAwayAtOnce) {
+  auto host = Open();
+  std::vector<Cell> cells(80 * 25, Cell{' ', 0x1F});
+  Put(cells, 3, 2, "Zentrel", 0x1E);
+  test::VtermScreen vt(80, 25);
+  host->Present(cells.data(), 80, 25, cursor);
+  const std::string first = fake.Output();
+  vt.Feed(first);
+  EXPECT_NE(first.find("\x1b[J"), std::string::npos) << "blue blanks erased, as the entry has bce";
+  fake.writes.clear();
+  fake.InputAt(fake.now, "\x1b[>83;40900;0c");
+  EXPECT_FALSE(host->WaitInput(fake.now + 100, event)) << "an answer is no key";
+  const std::string after = fake.Output();
+  EXPECT_EQ(after.find("\x1b[?1006l\x1b[?1002l\x1b[?1000l"), 0u) << "the mouse off first";
+  for (const char* erase : {"\x1b[K", "\x1b[J", "X"})
+    EXPECT_EQ(after.find(erase), std::string::npos) << "no erase in the repaint: " << erase;
+  vt.Feed(after);
+  for (int row = 1; row <= 25; ++row)
+    for (int column = 1; column <= 80; ++column)
+      ASSERT_EQ(vt.Background(column, row), 4) << column << "," << row;
+  EXPECT_EQ(RowText(vt, 2, 3, 7), "Zentrel");
+  fake.writes.clear();
+  host->Present(cells.data(), 80, 25, cursor);
+  EXPECT_EQ(fake.Output(), "") << "nothing changed since the repaint";
+  try {
+    host->Exit(0);
+  } catch (const FakeExit&) {
+  }
+  EXPECT_EQ(fake.Output().find("\x1b[?1000l"), std::string::npos) << "the mouse is off already";
+  EXPECT_NE(fake.Output().find("\x1b[?1049l"), std::string::npos);
 }
 
 TEST_F(TerminalHostTest, AFailedConsoleWriteAnswersItsErrorNumber) {

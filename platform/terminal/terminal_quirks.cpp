@@ -1,0 +1,52 @@
+#include "platform/terminal/terminal_quirks.h"
+
+namespace zentrel {
+
+namespace {
+
+using Shapes = TerminalQuirks::CursorShapes;
+using Erase = TerminalQuirks::Erase;
+using Keys = TerminalQuirks::FunctionKeys;
+
+// One row a kind, in the order of TerminalKind.
+//   keypad  shapes  mouse  holds  erase  repeats  meta  modes  ask  F keys
+constexpr TerminalQuirks kRows[] = {
+    // Anything else (vt100, vt220, cons25, mosh's and VTE's own entries ...): the entry's word.
+    {false, Shapes::kNone, false, false, Erase::kAsEntry, Repeats::kNone, false, false, true, Keys::kXterm},
+    // xterm: repeats any character once XTerm has answered.
+    {false, Shapes::kDecscusr, true, false, Erase::kAsEntry, Repeats::kAny, true, true, true, Keys::kXterm},
+    // rxvt: the keypad's cursor keys in application mode, the vt220's F keys.
+    {true, Shapes::kDecscusr, true, false, Erase::kAsEntry, Repeats::kNone, false, false, true, Keys::kVt220},
+    // The Linux console: its own cursor sizes; a question it does not know it takes for
+    // others ("ESC [ > 0 q" would set the keyboard lights), so it is not asked.
+    {false, Shapes::kLinuxConsole, true, false, Erase::kAsEntry, Repeats::kNone, false, false, false,
+     Keys::kVt220},
+    // tmux: erases in the current background under any TERM, repeats one-byte characters.
+    {false, Shapes::kDecscusr, true, false, Erase::kInColour, Repeats::kOneByte, false, false, true,
+     Keys::kXterm},
+    // GNU screen: erases in the default colour whatever the entry says (its bce is off
+    // unless set), holds a lone Esc while the mouse reports, repeats nothing.
+    {false, Shapes::kDecscusr, true, true, Erase::kInDefault, Repeats::kNone, false, false, true,
+     Keys::kXterm},
+};
+static_assert(sizeof kRows / sizeof kRows[0] == static_cast<int>(TerminalKind::kGnuScreen) + 1);
+
+}  // namespace
+
+const TerminalQuirks& TerminalQuirks::Of(TerminalKind kind) {
+  return kRows[static_cast<int>(kind)];
+}
+
+TerminalQuirks::ShapeStrings TerminalQuirks::StringsOf(CursorShapes shapes) {
+  switch (shapes) {
+    case CursorShapes::kDecscusr:  // 2 steady block, 4 steady underline, 0 the default
+      return {"\x1b[2 q", "\x1b[4 q", "\x1b[0 q"};
+    case CursorShapes::kLinuxConsole:  // 6 full block, 2 underline, 0 the default
+      return {"\x1b[?6c", "\x1b[?2c", "\x1b[?0c"};
+    case CursorShapes::kNone:
+      break;
+  }
+  return {"", "", ""};
+}
+
+}  // namespace zentrel
