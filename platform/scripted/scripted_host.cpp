@@ -37,9 +37,12 @@ bool ScriptedHost::WaitInput(uint64_t deadline_ms, InputEvent& event) {
     events_.pop_front();
     return true;
   }
-  if (deadline_ms == std::numeric_limits<uint64_t>::max())
-    throw ScriptExhausted("the program waits for input, but the script has no more (virtual time " +
-                          std::to_string(now_ms_) + " ms)");
+  if (deadline_ms == std::numeric_limits<uint64_t>::max()) {
+    const std::string reason = "the program waits for input, but the script has no more (virtual time " +
+                               std::to_string(now_ms_) + " ms)";
+    if (exhausted_) exhausted_(reason);
+    throw ScriptExhausted(reason);
+  }
   now_ms_ = std::max(now_ms_, deadline_ms);
   RunActions(now_ms_);
   return false;

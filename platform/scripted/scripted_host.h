@@ -5,6 +5,7 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/machine/host.h"
@@ -53,6 +54,10 @@ class ScriptedHost : public Host {
   // Something that happens outside the program (another program changing a file) when
   // the virtual clock reaches at_ms.
   void ActionAt(uint64_t at_ms, std::function<void()> action);
+  // Called with the reason when the program waits for input the script does not hold,
+  // before ScriptExhausted is thrown (the tests' machine reports the failure there, at the
+  // test's own file and line).
+  void OnScriptExhausted(std::function<void(const std::string&)> report) { exhausted_ = std::move(report); }
 
   // --- What the program did ---
   // The console text as it reached the user.
@@ -101,6 +106,7 @@ class ScriptedHost : public Host {
   std::deque<Timed> events_;
   void RunActions(uint64_t until_ms);
   std::multimap<uint64_t, std::function<void()>> actions_;
+  std::function<void(const std::string&)> exhausted_;
   int console_failure_ = 0;
   std::string console_output_;
   std::vector<struct Tone> tones_;

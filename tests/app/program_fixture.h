@@ -27,15 +27,14 @@ class ProgramTest : public ::testing::Test {
     StartToolkit();
   }
 
-  // Runs the program on the machine until it ends; answers its exit status. A script that
-  // runs out is a test failure with the screen at that moment.
-  static int RunOn(test::ScriptedMachine& machine, ConfigRecord& record) {
+  // Runs the program on the machine until it ends; answers its exit status (-1 when the
+  // script runs out, which the machine has reported as a failure with the screen).
+  static int RunOn(test::ScriptedMachine& /*installed machine*/, ConfigRecord& record) {
     try {
       RunSetupProgram(record);
     } catch (const ScriptedExit& e) {
       return e.status;
-    } catch (const ScriptExhausted& e) {
-      ADD_FAILURE() << e.what() << "\n" << machine.Dump();
+    } catch (const ScriptExhausted&) {
     }
     return -1;
   }

@@ -1,6 +1,9 @@
 #include "app/setup_program.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "app/program_fixture.h"
 #include "platform/machine/run_time_error.h"
@@ -31,6 +34,30 @@ TEST_F(SetupProgramTest, SaveWithoutAFileWritesTheDefaultsAndSaysGoodbye) {
   EXPECT_EQ(m.Text(1, 1, 15), "Exit from Setup");
   EXPECT_EQ(m.Text(2), std::string(80, ' '));
   EXPECT_EQ(m.platform.ConsoleText(), "Exit from Setup\n\n");
+}
+
+// A script that stops before the program does: one failure, at this test's file and line,
+// that shows the screen as the glyphs a reader sees (the desktop's ▒), not code page bytes.
+TEST_F(SetupProgramTest, AScriptThatRunsOutFailsAtTheTestShowingTheScreen) {
+  m.Key(kKeyEnter);  // credit box; then the menu waits for a key
+  ::testing::TestPartResultArray failures;
+  int status = 0;
+  {
+    ::testing::ScopedFakeTestPartResultReporter intercept(
+        ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+    status = Run();
+  }
+  EXPECT_EQ(status, -1);
+  ASSERT_EQ(failures.size(), 1);
+  const ::testing::TestPartResult& failure = failures.GetTestPartResult(0);
+  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  EXPECT_STREQ(failure.file_name(), test->file());
+  EXPECT_EQ(failure.line_number(), test->line());
+  const std::string message = failure.message();
+  EXPECT_NE(message.find("the script has no more"), std::string::npos) << message;
+  EXPECT_NE(message.find("Setup Menu"), std::string::npos) << message;
+  EXPECT_NE(message.find("\u2592\u2592\u2592"), std::string::npos) << message;  // ▒▒▒
+  EXPECT_EQ(message.find('\xB1'), std::string::npos) << "a code page 437 byte";
 }
 
 TEST_F(SetupProgramTest, EveryWayOutWithoutSavingCreatesNoFile) {

@@ -1,10 +1,19 @@
 #include "support/scripted_machine.h"
 
+#include <gtest/gtest.h>
+
+#include "platform/machine/cp437.h"
+
 namespace zentrel::test {
 
 ScriptedMachine::ScriptedMachine(int rows, DisplayProfile profile, bool mouse)
     : host(rows, profile), platform((host.SetMouse(mouse), host), files) {
   InstallPlatform(&platform);
+  host.OnScriptExhausted([this](const std::string& reason) {
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    if (test == nullptr) return;  // a probe, not a test
+    ADD_FAILURE_AT(test->file(), test->line()) << reason << "; the screen:\n" << Dump();
+  });
 }
 
 ScriptedMachine::~ScriptedMachine() { InstallPlatform(nullptr); }
@@ -61,7 +70,10 @@ std::string ScriptedMachine::Text(int row, int from, int to) const {
 
 std::string ScriptedMachine::Dump() const {
   std::string s;
-  for (int r = 1; r <= const_cast<Platform&>(platform).Rows(); ++r) s += Text(r) + "\n";
+  for (int r = 1; r <= const_cast<Platform&>(platform).Rows(); ++r) {
+    for (char c : Text(r)) s += Cp437ToUtf8(static_cast<uint8_t>(c));
+    s += "\n";
+  }
   return s;
 }
 

@@ -11,7 +11,9 @@ namespace zentrel::test {
 
 // A scripted PC for tests: the scripted backend, files in memory and the platform over
 // them, installed as the program's platform for the machine's lifetime. Input is queued
-// on a script clock that moves on by `gap_ms` for each key.
+// on a script clock that moves on by `gap_ms` for each key. A program that waits for more
+// input than the script holds fails the running test at its file and line, with the
+// screen; ScriptExhausted then ends the program.
 class ScriptedMachine {
  public:
   explicit ScriptedMachine(int rows = 25, DisplayProfile profile = DisplayProfile::VgaColour(),
@@ -43,7 +45,7 @@ class ScriptedMachine {
   uint8_t AttrAt(int column, int row) const { return At(column, row).attr; }
   // The characters of a row from column `from` to `to`, as bytes.
   std::string Text(int row, int from = 1, int to = 80) const;
-  // The whole screen, one line per row, for failure messages.
+  // The whole screen, one line per row, as UTF-8 glyphs ("╔══╗"), for failure messages.
   std::string Dump() const;
 };
 

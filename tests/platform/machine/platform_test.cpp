@@ -47,6 +47,7 @@ TEST(PlatformKeyboard, KeyPressedAnswersAtOnce) {
 
 TEST(PlatformKeyboard, RunningOutOfScriptIsAClearFailure) {
   ScriptedMachine m;
+  m.host.OnScriptExhausted(nullptr);  // the end itself, without the test machine's report
   EXPECT_THROW(m.platform.Idle(), ScriptExhausted);
 }
 
