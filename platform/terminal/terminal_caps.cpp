@@ -5,6 +5,7 @@
 // term.h names the capabilities as macros; these clash with our own members.
 #undef bell
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -288,6 +289,9 @@ bool LoadTerminalCaps(const char* term, const TerminalEnvironment& environment, 
     return false;
   }
   int status = 0;
+  // lines and cols as the entry has them, not as the window or LINES and COLUMNS say: the
+  // host weighs those itself.
+  use_env(FALSE);
   if (setupterm(name.c_str(), fd, &status) != OK) {
     // 1: the entry is there but describes a printing terminal; 0: there is no entry of
     // that name (or only a generic one); -1: no terminfo database at all.
@@ -308,6 +312,8 @@ bool LoadTerminalCaps(const char* term, const TerminalEnvironment& environment, 
   bool usable = c.cup && !paper;
   if (usable) {
     int colours = tigetnum(const_cast<char*>("colors"));
+    c.entry_rows = std::max(tigetnum(const_cast<char*>("lines")), 0);
+    c.entry_columns = std::max(tigetnum(const_cast<char*>("cols")), 0);
     c.cuf = GetString1("cuf");
     c.cub = GetString1("cub");
     c.cuu = GetString1("cuu");

@@ -27,6 +27,9 @@ struct TerminalCaps {
   TerminalFamily family;  // worked out from TERM, the entry and the environment
   int colours = 0;   // 0 none (monochrome attributes), 8, 16, 256 ...
   bool utf8 = true;  // locale is UTF-8; when false: no byte >= 0x80 is ever written
+  // The entry's size (lines, cols), for a terminal that reports none through the kernel
+  // (a serial console before stty rows and cols); 0 when it gives none.
+  int entry_rows = 0, entry_columns = 0;
 
   // --- Cursor motion ---
   TermString2 cup;             // (row, column)

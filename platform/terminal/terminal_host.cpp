@@ -79,6 +79,15 @@ std::vector<std::string> Wrap(std::string_view text, int width) {
   return lines;
 }
 
+// LINES or COLUMNS: a positive number, else 0.
+int SizeFromEnvironment(const char* name) {
+  const char* value = std::getenv(name);
+  if (value == nullptr) return 0;
+  char* end = nullptr;
+  const long n = std::strtol(value, &end, 10);
+  return end != value && *end == '\0' && n > 0 && n <= 9999 ? static_cast<int>(n) : 0;
+}
+
 }  // namespace
 
 std::vector<TerminalMode> TerminalHost::MouseModes() {
@@ -136,6 +145,8 @@ std::unique_ptr<TerminalHost> TerminalHost::Open(std::string& error_message, int
   options.term = std::getenv("TERM");
   options.environment = TerminalEnvironment::OfProcess();
   options.utf8 = LocaleIsUtf8();
+  options.lines = SizeFromEnvironment("LINES");
+  options.columns = SizeFromEnvironment("COLUMNS");
   options.catch_signals = true;
   return Open(options, error_message, exit_status);
 }
@@ -168,6 +179,9 @@ std::unique_ptr<TerminalHost> TerminalHost::Open(const Options& options, std::st
   }
   int columns = 0, rows = 0;
   if (!system.WindowSize(options.out_fd, columns, rows)) columns = rows = 0;
+  if (columns <= 0)
+    columns = options.columns > 0 ? options.columns : caps.entry_columns > 0 ? caps.entry_columns : 80;
+  if (rows <= 0) rows = options.lines > 0 ? options.lines : caps.entry_rows > 0 ? caps.entry_rows : 24;
   std::unique_ptr<TerminalHost> host(new TerminalHost(options, std::move(caps), columns, rows));
   if (options.catch_signals) host->session_.CatchSignals();
   if (!host->session_.Begin(ModesFor(host->caps_))) {

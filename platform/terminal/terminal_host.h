@@ -36,10 +36,15 @@ class TerminalHost final : public Host {
     TerminalEnvironment environment;  // what TMUX and STY say (none set by default)
     bool utf8 = false;           // the locale's character set is UTF-8
     bool catch_signals = false;  // install the signal handlers of the process
+    // LINES and COLUMNS, for a terminal that reports no size (0: not set).
+    int lines = 0;
+    int columns = 0;
   };
 
-  // Opens the terminal of the process: TERM, TMUX and STY from the environment, UTF-8 from
-  // the locale (LC_CTYPE), signals caught. On a terminal too small for the screen it shows a
+  // Opens the terminal of the process: TERM, TMUX, STY, LINES and COLUMNS from the
+  // environment, UTF-8 from the locale (LC_CTYPE), signals caught. A terminal that reports
+  // a size of 0 (a serial console before stty rows and cols) has the size LINES and
+  // COLUMNS give, else the entry's lines and cols, else 80 x 24, as terminfo programs do. On a terminal too small for the screen it shows a
   // message until the terminal grows, or until Esc or Ctrl-C. On failure answers null with a
   // message for standard error and the exit status: 3 when there is no usable terminal, 4
   // when it was too small and the user left.

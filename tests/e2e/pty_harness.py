@@ -235,14 +235,16 @@ class PtyProgram:
     each read, the output's length after it and the time it arrived."""
 
     def __init__(self, argv, cwd, env, width=80, height=25, screen=True, utf8=True,
-                 stderr=None, answers=None):
+                 stderr=None, answers=None, window=None):
         self.width, self.height = width, height
         # What the terminal answers to the questions a program asks of it (ANSWERS):
         # question bytes -> reply bytes; none by default, as a terminal that ignores them.
         self.answers = dict(answers or {})
         self.answered = 0  # the output up to here has been looked at for questions
         self.master, self.slave = os.openpty()
-        set_window_size(self.slave, width, height)
+        # The size the pty reports, when not that of the screen: (0, 0) is a serial line's
+        # before stty sets its rows and columns.
+        set_window_size(self.slave, *(window or (width, height)))
         self.settings_before = termios.tcgetattr(self.slave)
         self.output = bytearray()
         self.chunks = []

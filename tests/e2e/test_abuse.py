@@ -217,6 +217,32 @@ class AbuseTest(unittest.TestCase):
                 self.assertEqual(p.settings_now(), p.settings_before)
                 p.close()
 
+    def test_a_terminal_of_no_size_takes_lines_and_columns_then_the_entrys_then_80x24(self):
+        terminfo = self.compiled_odd_terminals()
+        cases = [  # TERM, LINES and COLUMNS, the size the screen is placed on
+            ("xterm-256color", {"LINES": "43", "COLUMNS": "132"}, 132, 43),
+            ("zentrel-serial", {}, 100, 30),   # its entry: lines#30, cols#100
+            ("linux", {}, 80, 24),             # an entry without a size
+        ]
+        for term, sizes, width, height in cases:
+            with self.subTest(term=term, **sizes):
+                env = ph.program_environment(term=term, extra=dict(sizes, TERMINFO=terminfo))
+                p = ph.PtyProgram([BINARY], self.tmp.name, env, width, height, window=(0, 0))
+                self.addCleanup(p.close)
+                p.wait_for("ZENTREL v3.04")
+                # The credit box's title, on row 6 of the 80 x 25 screen, centred.
+                left = (width - 80) // 2
+                row = 6 + ((height - 25) // 2 if height >= 25 else -1)
+                self.assertIn("ZENTREL v3.04", p.lines()[row - 1][left:left + 80], p.text())
+                self.assertNotIn("needs a terminal", p.text())
+                p.send(b"\r")
+                p.wait_for("Setup Menu")
+                p.send(b"Q")
+                p.wait_for("save changes")
+                p.send(b"E")
+                self.assertEqual(p.wait_exit(), 0)
+                p.close()
+
     def test_a_cursor_that_cannot_be_shown_again_is_never_hidden(self):
         env = ph.program_environment(term="zentrel-no-cnorm",
                                      extra={"TERMINFO": self.compiled_odd_terminals()})

@@ -157,6 +157,22 @@ TEST_F(OddTerminals, ACursorThatCannotBeShownAgainIsNeverHidden) {
   EXPECT_EQ(bytes.find("\x1b[?25l"), std::string::npos) << Escaped(bytes);
 }
 
+TEST_F(OddTerminals, TheSizeIsTheEntrysWhateverLinesAndColumnsSay) {
+  setenv("LINES", "50", 1);
+  setenv("COLUMNS", "150", 1);
+  const TerminalCaps serial = Load("zentrel-serial");
+  const TerminalCaps xterm = Load("xterm-256color");
+  const TerminalCaps linux_console = Load("linux");  // no lines or cols in the entry
+  unsetenv("LINES");
+  unsetenv("COLUMNS");
+  EXPECT_EQ(serial.entry_columns, 100);
+  EXPECT_EQ(serial.entry_rows, 30);
+  EXPECT_EQ(xterm.entry_columns, 80);
+  EXPECT_EQ(xterm.entry_rows, 24);
+  EXPECT_EQ(linux_console.entry_columns, 0);
+  EXPECT_EQ(linux_console.entry_rows, 0);
+}
+
 // The presets of the tests write the same bytes as the installed entries they stand for.
 TEST(LoadTerminalCaps, PresetsWriteAsTheirEntries) {
   struct Case {

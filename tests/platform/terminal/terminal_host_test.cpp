@@ -423,6 +423,37 @@ TEST_F(TerminalHostTest, ALargerTerminalShowsTheScreenCentredInABlankMargin) {
   }
 }
 
+TEST_F(TerminalHostTest, ATerminalOfNoSizeTakesLinesAndColumnsThenTheEntrysThen80x24) {
+  struct Case {
+    int lines, columns;  // LINES and COLUMNS (0: not set)
+    int width, height;   // the size the screen is placed on
+  };
+  // xterm-256color's entry says 80 x 24: rows 2-25 of the screen on its 24 rows.
+  for (const Case& c : {Case{30, 100, 100, 30}, Case{0, 0, 80, 24}, Case{0, 132, 132, 24}, Case{43, 0, 80, 43}}) {
+    SCOPED_TRACE("LINES " + std::to_string(c.lines) + ", COLUMNS " + std::to_string(c.columns));
+    FakeTerminal terminal;
+    terminal.columns = terminal.rows = 0;
+    TerminalHost::Options options = OptionsOn(terminal);
+    options.utf8 = true;
+    options.lines = c.lines;
+    options.columns = c.columns;
+    std::string error;
+    int status = -1;
+    auto host = TerminalHost::Open(options, error, status);
+    ASSERT_TRUE(host) << error;
+    EXPECT_EQ(status, 0);
+    terminal.writes.clear();
+    std::vector<Cell> cells = SizedScreen();
+    host->Present(cells.data(), 80, 25, ShownAt(5, 7));
+    test::VtermScreen vt(c.width, c.height);
+    vt.Feed(terminal.Output());
+    const int left = (c.width - 80) / 2;
+    const int top = c.height >= 25 ? (c.height - 25) / 2 : -1;
+    EXPECT_EQ(RowText(vt, top + 2, left + 3, 5), "HELLO") << vt.Dump();
+    EXPECT_EQ(RowText(vt, top + 25, left + 70, 4), "KEYS");
+  }
+}
+
 TEST_F(TerminalHostTest, AResizeCentresTheScreenAgain) {
   fake.columns = 100;
   fake.rows = 30;
