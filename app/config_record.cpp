@@ -38,6 +38,8 @@ std::string ConfigRecord::ShortString(std::size_t offset, std::size_t capacity) 
 }
 
 void ConfigRecord::SetShortString(std::size_t offset, std::size_t capacity, const std::string& value) {
+  // A time given a value is saved as that value, even the one it was loaded as.
+  if (offset < kTimeFields * kTimeField && offset % kTimeField == 0) read_times_[offset / kTimeField].reset();
   const std::size_t length = std::min(value.size(), capacity);
   bytes_[offset] = static_cast<uint8_t>(length);
   std::copy_n(value.begin(), length, bytes_.begin() + static_cast<std::ptrdiff_t>(offset + 1));
@@ -102,19 +104,31 @@ void ConfigRecord::SetErrorlevel(int index, uint16_t level) {
 }
 
 void ConfigRecord::RemoveTimeColons() {
-  for (std::size_t field = 0; field < 2 * kSlots; ++field) {
-    uint8_t* f = bytes_.data() + field * kTimeField;
+  for (std::size_t field = 0; field < kTimeFields; ++field) {
+    const std::size_t offset = field * kTimeField;
+    uint8_t* f = bytes_.data() + offset;
+    ReadTime read;
+    std::copy_n(f, kTimeField, read.bytes.begin());
     const std::size_t length = std::min<std::size_t>(f[0], kTimeCapacity);
-    if (length < 3) continue;
-    // "12:45" -> "1245": the characters behind position 3 move down one.
-    for (std::size_t i = 3; i < length; ++i) f[i] = f[i + 1];
-    f[0] = static_cast<uint8_t>(length - 1);
+    if (length >= 3) {
+      // "12:45" -> "1245": the characters behind position 3 move down one.
+      for (std::size_t i = 3; i < length; ++i) f[i] = f[i + 1];
+      f[0] = static_cast<uint8_t>(length - 1);
+    }
+    read.value = ShortString(offset, kTimeCapacity);
+    read_times_[field] = read;
   }
 }
 
 void ConfigRecord::InsertTimeColons() {
-  for (std::size_t field = 0; field < 2 * kSlots; ++field) {
-    uint8_t* f = bytes_.data() + field * kTimeField;
+  for (std::size_t field = 0; field < kTimeFields; ++field) {
+    const std::size_t offset = field * kTimeField;
+    uint8_t* f = bytes_.data() + offset;
+    const std::optional<ReadTime>& read = read_times_[field];
+    if (read && ShortString(offset, kTimeCapacity) == read->value) {
+      std::copy(read->bytes.begin(), read->bytes.end(), f);
+      continue;
+    }
     const std::size_t length = std::min<std::size_t>(f[0], kTimeCapacity);
     const std::size_t at = std::min<std::size_t>(length + 1, 3);
     const std::size_t new_length = std::min(length + 1, kTimeCapacity);
@@ -124,6 +138,8 @@ void ConfigRecord::InsertTimeColons() {
     f[at] = ':';
     f[0] = static_cast<uint8_t>(new_length);
   }
+  // The record now holds the file's form; a second call would add colons again.
+  read_times_ = {};
 }
 
 LoadResult LoadConfig(ConfigRecord& record, LoadedFile* loaded) {

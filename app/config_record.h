@@ -2,6 +2,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/machine/platform.h"
@@ -95,9 +96,12 @@ class ConfigRecord {
   void SetErrorlevel(int index, uint16_t level);
 
   // After loading: "HH:MM" becomes "HHMM" (the third character goes, whatever it is).
+  // Each time field's bytes as they were are kept beside the record.
   void RemoveTimeColons();
-  // Before saving: "HHMM" becomes "HH:MM"; a value shorter than two characters gets the
-  // colon behind it ("" becomes ":", "1" becomes "1:").
+  // Before saving: a time field that was not set since (SetStartTime, SetEndTime,
+  // SetShortString) gets back the bytes it had (length byte and all five characters: "",
+  // "12345" or a length of 9 stay as they were). Any other "HHMM" becomes "HH:MM"; a value
+  // shorter than two characters gets the colon behind it ("" becomes ":", "1" becomes "1:").
   void InsertTimeColons();
 
   // Any field by its place: a short string reads as its first capacity characters at most
@@ -109,7 +113,15 @@ class ConfigRecord {
   void SetWord(std::size_t offset, uint16_t value);
 
  private:
+  static constexpr std::size_t kTimeFields = 2 * kSlots;  // the start times, then the end times
+  // A time field as ZENTREL.CFG held it, and the value it was loaded as.
+  struct ReadTime {
+    std::array<uint8_t, kTimeField> bytes{};
+    std::string value;
+  };
+
   Bytes bytes_{};
+  std::array<std::optional<ReadTime>, kTimeFields> read_times_;
 };
 
 // The configuration file, by its bare name in the current directory.

@@ -89,9 +89,10 @@ void TimeSlotsDialog(ConfigRecord& record) {
   }
 
   if (form.Run() != kFormFinish) return;
+  // A time whose value was not changed keeps its bytes as they were read.
   for (int i = 0; i < kSlots; ++i) {
-    record.SetStartTime(i + 1, starts[i]->Value());
-    record.SetEndTime(i + 1, ends[i]->Value());
+    if (starts[i]->Value() != record.StartTime(i + 1)) record.SetStartTime(i + 1, starts[i]->Value());
+    if (ends[i]->Value() != record.EndTime(i + 1)) record.SetEndTime(i + 1, ends[i]->Value());
   }
   for (int i = 0; i < kSlots; ++i)
     record.SetGroup(i + 1, static_cast<uint8_t>(groups[i]->IntValue()));

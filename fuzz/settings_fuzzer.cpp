@@ -6,12 +6,17 @@
 //   show printed;
 // - set either refuses (status 1, a line on standard error, the file as it was) or saves
 //   one record in which check finds nothing more to say of that setting (flags and the
-//   fixed texts aside, which keep what they had).
+//   fixed texts aside, which keep what they had);
+// - set of one setting to a value it takes (the setting and the value spelt by the
+//   argument's bytes) saves a record in which every byte outside that setting's field is
+//   the byte the file had, whatever the file holds.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/commands/command_line.h"
@@ -40,6 +45,45 @@ int Lines(const std::string& text) {
   for (const char c : text) n += c == '\n';
   FUZZ_CHECK(text.empty() || text.back() == '\n');
   return n;
+}
+
+// A value the setting takes, spelt by the bytes: a time of day, a path of characters a
+// path may hold, yes or no, a number within the range.
+std::string ValueFor(const Setting& setting, const std::string& bytes) {
+  auto byte = [&](std::size_t i) { return i < bytes.size() ? static_cast<uint8_t>(bytes[i]) : uint8_t{0}; };
+  switch (setting.kind) {
+    case SettingKind::kTime: {
+      char text[8];
+      std::snprintf(text, sizeof text, "%02d:%02d", byte(0) % 24, byte(1) % 60);
+      return text;
+    }
+    case SettingKind::kPath: {
+      static constexpr char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcxyz0123456789:\\._- ";
+      std::string path;
+      for (std::size_t i = 1; i <= byte(0) % (setting.capacity + 1); ++i)
+        path.push_back(kChars[byte(i) % (sizeof kChars - 1)]);
+      return path;
+    }
+    case SettingKind::kFlag:
+      return byte(0) % 2 ? "yes" : "no";
+    default: {
+      const uint32_t span = static_cast<uint32_t>(setting.maximum - setting.minimum) + 1;
+      return std::to_string(setting.minimum + static_cast<int32_t>((byte(0) << 8 | byte(1)) % span));
+    }
+  }
+}
+
+// Where the setting lies in the record: [first, end).
+std::pair<std::size_t, std::size_t> FieldBytes(const Setting& setting) {
+  switch (setting.kind) {
+    case SettingKind::kFlag:
+    case SettingKind::kByte:
+      return {setting.offset, setting.offset + 1};
+    case SettingKind::kWord:
+      return {setting.offset, setting.offset + 2};
+    default:
+      return {setting.offset, setting.offset + setting.capacity + 1};
+  }
 }
 
 }  // namespace
@@ -95,6 +139,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         FUZZ_CHECK(after.find("\n" + name + ":") == std::string::npos && after.rfind(name + ":", 0) != 0);
       }
     }
+  }
+  if (run_set && file.size() >= 290) {
+    std::vector<const Setting*> editable;
+    for (const Setting& s : AllSettings())
+      if (s.kind != SettingKind::kFixedText) editable.push_back(&s);
+    const Setting& setting = *editable[static_cast<uint8_t>(argument[0]) % editable.size()];
+    files.files[kFile] = file;
+    const CommandOutput set = Run({"set", std::string(setting.name) + "=" + ValueFor(setting, argument.substr(1))});
+    FUZZ_CHECK(set.status == 0);
+    const Bytes& now = files.files[kFile];
+    FUZZ_CHECK(now.size() == 290);
+    const auto [first, end] = FieldBytes(setting);
+    for (std::size_t i = 0; i < now.size(); ++i)
+      if (i < first || i >= end) FUZZ_CHECK(now[i] == file[i]);
   }
   InstallPlatform(nullptr);
   return 0;

@@ -164,7 +164,7 @@ TEST(ConfigRecord, ALongerFileIsReadForItsFirstRecordAndSavedAs290Bytes) {
   EXPECT_EQ(m.files.files[kFile], BusyFile());
 }
 
-TEST(ConfigRecord, TimeFieldsLoseTheirThirdCharacterAndGetAColonBack) {
+TEST(ConfigRecord, TimeFieldsLoseTheirThirdCharacterAndGetAColonBackWhenChanged) {
   ScriptedMachine m;
   Bytes file = DefaultFile();
   PutShort(file, 0, "12345");
@@ -174,11 +174,40 @@ TEST(ConfigRecord, TimeFieldsLoseTheirThirdCharacterAndGetAColonBack) {
   ASSERT_EQ(LoadConfig(record), LoadResult::kLoaded);
   EXPECT_EQ(record.StartTime(1), "1245");
   EXPECT_EQ(record.EndTime(1), "1:");
+  record.SetStartTime(1, "1245");  // set, if only to the value it was loaded as
   EXPECT_FALSE(SaveConfig(record));
-  EXPECT_EQ(Bytes(m.files.files[kFile].begin(), m.files.files[kFile].begin() + 6),
-            (Bytes{5, '1', '2', ':', '4', '5'}));
-  EXPECT_EQ(Bytes(m.files.files[kFile].begin() + 24, m.files.files[kFile].begin() + 28),
-            (Bytes{3, '1', ':', ':'}));
+  const Bytes& saved = m.files.files[kFile];
+  EXPECT_EQ(Bytes(saved.begin(), saved.begin() + 6), (Bytes{5, '1', '2', ':', '4', '5'}));
+  EXPECT_EQ(Bytes(saved.begin() + 24, saved.begin() + 30), Bytes(file.begin() + 24, file.begin() + 30));
+}
+
+// Whatever a time field held, it goes back as it was while its value is not changed.
+TEST(ConfigRecord, UnchangedTimeFieldsKeepEveryByte) {
+  struct Case {
+    const char* name;
+    Bytes field;  // length byte and five bytes
+  };
+  const Case cases[] = {
+      {"empty", {0, 'x', 'y', 'z', 'w', 'v'}},
+      {"five digits", {5, '1', '2', '3', '4', '5'}},
+      {"length 9", {9, '0', '9', ':', '1', '5'}},
+      {"lone colon", {1, ':', 0, 0, 0, 0}},
+      {"two characters", {2, '1', '2', 0, 0, 0}},
+      {"not digits", {5, '-', '.', ':', 0xFF, 0x07}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedMachine m;
+    Bytes file = DefaultFile();
+    for (std::size_t field = 0; field < 8; ++field) std::copy(c.field.begin(), c.field.end(), file.begin() + field * 6);
+    m.files.files[kFile] = file;
+    ConfigRecord record;
+    ASSERT_EQ(LoadConfig(record), LoadResult::kLoaded);
+    record.SetTimeout(9);
+    EXPECT_FALSE(SaveConfig(record));
+    file[135] = 9;
+    EXPECT_EQ(m.files.files[kFile], file);
+  }
 }
 
 TEST(ConfigRecord, ShortTimeValuesGetTheColonBehind) {
@@ -216,9 +245,7 @@ TEST(ConfigRecord, OverlongLengthBytesStayInsideTheirFields) {
   EXPECT_EQ(record.MailerPath(), std::string(file.begin() + 262, file.begin() + 274));
 
   EXPECT_FALSE(SaveConfig(record));
-  Bytes expected = file;
-  expected[18] = 5;  // the time field is rewritten as the five characters it showed
-  EXPECT_EQ(m.files.files[kFile], expected);
+  EXPECT_EQ(m.files.files[kFile], file);
 }
 
 TEST(ConfigRecord, ValuesAreCutToTheirFieldsAndWordsAreLittleEndian) {

@@ -206,12 +206,8 @@ TEST_F(TimeSlotsDialogTest, UneditedValuesGoBackExactly) {
   EXPECT_EQ(TextOf(Before(shown), kStart, Row(1), 5), "99:99");
   EXPECT_EQ(TextOf(Before(shown), kEnd, Row(2), 5), "1-:.5");
   EXPECT_EQ(TextOf(Before(shown), kStart, Row(3), 5), "12:\xFA\xFA");
-  // Saving puts the colon back where loading took it away: a two-character value gets
-  // it behind, an empty one is a lone colon.
-  std::vector<uint8_t> expected = file;
-  PutString(expected, StartOffset(3), "12:");
-  PutString(expected, EndOffset(4), ":");
-  EXPECT_EQ(FileBytes(), expected);
+  // Saving gives every time that was not changed its bytes back as they were read.
+  EXPECT_EQ(FileBytes(), file);
 }
 
 }  // namespace

@@ -220,6 +220,21 @@ TEST_F(SettingsCommandTest, SetStoresAsTheDialogsDo) {
   EXPECT_EQ(File(), wanted);
 }
 
+TEST_F(SettingsCommandTest, SetKeepsTheBytesOfTimesItIsNotGiven) {
+  Bytes file = test::DefaultFileBytes();
+  const Bytes odd[] = {{0, 'x', 'y', 'z', 'w', 'v'}, {5, '1', '2', '3', '4', '5'}, {9, '0', '9', ':', '1', '5'},
+                       {3, '2', '3', ':', 0, 0},     {5, '2', '5', ':', '7', '0'}, {1, ':', 0, 0, 0, 0},
+                       {5, '-', '.', '-', '.', '-'}, {4, '1', '2', '3', '0', '9'}};
+  for (std::size_t field = 0; field < 8; ++field) std::copy(odd[field].begin(), odd[field].end(), file.begin() + field * 6);
+  PutFile(file);
+  const CommandOutput out = Run({"set", "timeout=9", "slot2.start=12:45"});
+  EXPECT_EQ(out.status, 0) << out.err;
+  Bytes wanted = file;
+  wanted[135] = 9;
+  PutShort(wanted, 6, "12:45");  // set, even to the time it showed
+  EXPECT_EQ(File(), wanted);
+}
+
 TEST_F(SettingsCommandTest, ALongerStoredTextShowsItsFirstCapacityCharacters) {
   Bytes file = test::DefaultFileBytes();
   PutShort(file, 261, "C:\\FD\\FD.EXE");
