@@ -29,8 +29,19 @@ std::string WriteRefusal(const FileSystem::Facts& facts) {
   }
 }
 
+// "ZENTREL.CFG is a link of mallory to /etc/passwd.", the target cut to fit a box.
+std::string ForeignLinkLine(const FileSystem::Facts& facts) {
+  constexpr std::size_t kWidest = 70;
+  const std::string head = facts.link + " is a link of " + facts.link_owner + " to ";
+  const std::string& target = facts.link_target;
+  if (head.size() + target.size() + 1 <= kWidest) return head + target + ".";
+  const std::size_t room = kWidest > head.size() + 3 ? kWidest - head.size() - 3 : 0;
+  return head + target.substr(0, room) + "...";
+}
+
 std::string ReadRefusal(const LoadedFile& loaded) {
   const Kind kind = loaded.facts.kind;
+  if (kind == Kind::kForeignLink) return ForeignLinkLine(loaded.facts);
   if (kind == Kind::kDirectory || kind == Kind::kOther) return "ZENTREL.CFG is not a regular file.";
   if (FileSystem::KindOf(loaded.read_error) == ErrorKind::kPermission) return "You may not read ZENTREL.CFG.";
   return "ZENTREL.CFG cannot be read " + ErrorNumber(loaded.read_error) + ".";
@@ -43,9 +54,12 @@ std::string Line(const std::string& text) { return " " + text + " "; }
 
 std::vector<std::string> LoadWarningLines(const LoadedFile& loaded) {
   std::vector<std::string> lines;
-  const bool not_a_file = loaded.facts.kind == Kind::kDirectory || loaded.facts.kind == Kind::kOther;
+  const Kind kind = loaded.facts.kind;
+  const bool not_a_file = kind == Kind::kDirectory || kind == Kind::kOther || kind == Kind::kForeignLink;
   if (loaded.result == LoadResult::kCannotRead) {
     lines.push_back(Line(ReadRefusal(loaded)));
+    if (kind == Kind::kForeignLink)
+      lines.push_back(Line("Setup follows only your links and those of the directory's owner."));
     lines.push_back(Line("Setup starts from the defaults."));
   }
   if (loaded.facts.write_error != 0) {

@@ -204,13 +204,19 @@ SaveFailure SaveConfig(const ConfigRecord& record) {
   saved.InsertTimeColons();
   FileSystem& files = Sys().Files();
   FileSystem::Handle handle = -1;
-  if (int error = files.Create(kConfigFileName, handle)) return {error, "creating ZENTREL.CFG"};
+  // The call that failed, or the step within it where the file system can tell.
+  auto failure = [&files](int error, const char* call) {
+    const std::string step = files.FailedStep();
+    return SaveFailure{error, step.empty() ? std::string(call) + " ZENTREL.CFG" : step};
+  };
+  if (int error = files.Create(kConfigFileName, handle)) return failure(error, "creating");
   const ConfigRecord::Bytes& bytes = saved.Data();
   if (int error = files.Write(handle, bytes.data(), bytes.size())) {
+    SaveFailure failed = failure(error, "writing");
     files.Close(handle);  // after a failed write this takes the save back
-    return {error, "writing ZENTREL.CFG"};
+    return failed;
   }
-  if (int error = files.Close(handle)) return {error, "closing ZENTREL.CFG"};
+  if (int error = files.Close(handle)) return failure(error, "closing");
   return {};
 }
 

@@ -27,6 +27,10 @@ std::string RecordSize() { return std::to_string(ConfigRecord::kSize); }
 std::string ReadProblem(const LoadedFile& loaded) {
   const FileSystem::Kind kind = loaded.facts.kind;
   if (kind == FileSystem::Kind::kDirectory || kind == FileSystem::Kind::kOther) return "not a regular file";
+  if (kind == FileSystem::Kind::kForeignLink)
+    return Printable(loaded.facts.link) + " is a symbolic link of " + Printable(loaded.facts.link_owner) + " to '" +
+           Printable(loaded.facts.link_target) +
+           "', which is not followed (only links of your own or of the directory's owner are)";
   return std::strerror(loaded.read_error);
 }
 

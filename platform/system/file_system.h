@@ -20,6 +20,8 @@ class FileSystem {
     kDirectory,
     kOther,      // a pipe, a device or a socket: never opened, never replaced
     kUnknown,    // it could not be looked at (see Facts::error)
+    kForeignLink,  // a symbolic link on the way belongs to neither the user who runs the
+                   // program nor the owner of the directory it is in: never followed
   };
   // What can be known of a name without opening it.
   struct Facts {
@@ -30,6 +32,11 @@ class FileSystem {
     int read_error = 0;   // 0 when its bytes may be read, else the error a read would meet
     int write_error = 0;  // 0 when a save may write it (for a missing file: make it in its
                           // directory), else the error the save would meet
+    // kForeignLink: the link (the name itself or one it leads to), what it points to, and
+    // its owner's user name (or "uid N").
+    std::string link;
+    std::string link_target;
+    std::string link_owner;
   };
   // What an error number means to the person at the keyboard.
   enum class ErrorKind : uint8_t { kPermission, kReadOnlyFileSystem, kNotAFile, kOther };
@@ -56,6 +63,9 @@ class FileSystem {
   virtual int Write(Handle handle, const uint8_t* data, std::size_t size) = 0;
   // Closes; for a save this is when the new content takes the place of the old.
   virtual int Close(Handle handle) = 0;
+  // After a Create, Write or Close of a save that failed: the step that failed, when it is
+  // not what the call's name says ("renaming ZENTREL.CFG into place"); else empty.
+  virtual std::string FailedStep() const { return {}; }
 
   // An advisory lock on the file (and the directory it is in) for as long as the program
   // runs; a lock dies with the process that held it. Taking it again replaces the old one.

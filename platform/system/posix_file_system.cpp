@@ -4,6 +4,7 @@
 #include <climits>
 #include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -36,8 +37,18 @@ const char* DirectoryName(const std::string& directory) {
   return directory.empty() ? "." : directory.c_str();
 }
 
-// Follows symbolic links from name to the file they end at (which may not exist yet).
-int ResolveLinks(const std::string& name, std::string& resolved) {
+// A symbolic link that is not followed.
+struct ForeignLink {
+  std::string path;    // the link
+  std::string target;  // what it says
+  uid_t owner = 0;
+};
+
+// Follows symbolic links from name to the file they end at (which may not exist yet). A
+// link is followed only when it belongs to this process's user or to the owner of the
+// directory it is in, as the kernel does in shared sticky directories; any other stops
+// the walk with EPERM and is told in `foreign`.
+int ResolveLinks(const std::string& name, std::string& resolved, ForeignLink* foreign = nullptr) {
   std::string path = name;
   for (int hops = 0;; ++hops) {
     struct stat st;
@@ -51,10 +62,37 @@ int ResolveLinks(const std::string& name, std::string& resolved) {
     const ssize_t n = readlink(path.c_str(), buffer.data(), buffer.size() - 1);
     if (n < 0) return errno;
     const std::string link(buffer.data(), static_cast<std::size_t>(n));
+    if (st.st_uid != geteuid()) {
+      struct stat directory;
+      if (stat(DirectoryName(DirectoryOf(path)), &directory) != 0 || directory.st_uid != st.st_uid) {
+        if (foreign) *foreign = {path, link, st.st_uid};
+        return EPERM;
+      }
+    }
     path = (!link.empty() && link[0] == '/') ? link : DirectoryOf(path) + link;
   }
   resolved = path;
   return 0;
+}
+
+// "mallory", or "uid 1234" for a user without a name.
+std::string UserName(uid_t uid) {
+  std::vector<char> buffer(16384);
+  struct passwd entry;
+  struct passwd* found = nullptr;
+  if (getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr)
+    return found->pw_name;
+  return "uid " + std::to_string(uid);
+}
+
+// A name as a report may show it: control bytes become '?'.
+std::string Shown(const std::string& text) {
+  std::string shown = text;
+  for (char& c : shown) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || (byte >= 0x7F && byte <= 0x9F)) c = '?';
+  }
+  return shown;
 }
 
 // Permission as this process has it (its effective user and groups).
@@ -77,10 +115,10 @@ uint64_t StampOf(const struct stat& st) {
 // labels are left out: a new file gets its label from the system's policy, as any file a
 // program writes does.
 bool HasAttributesToKeep(const std::string& path) {
-  const ssize_t size = listxattr(path.c_str(), nullptr, 0);
+  const ssize_t size = llistxattr(path.c_str(), nullptr, 0);
   if (size <= 0) return false;
   std::vector<char> names(static_cast<std::size_t>(size));
-  const ssize_t n = listxattr(path.c_str(), names.data(), names.size());
+  const ssize_t n = llistxattr(path.c_str(), names.data(), names.size());
   if (n < 0) return errno == ERANGE;  // more of them meanwhile: keep them
   for (std::size_t at = 0; at < static_cast<std::size_t>(n);) {
     const char* attribute = names.data() + at;
@@ -119,6 +157,16 @@ std::string PosixFileSystem::TemporaryPrefix(const std::string& target) {
 
 FileSystem::Facts PosixFileSystem::Examine(const std::string& name) {
   Facts facts;
+  std::string resolved;
+  ForeignLink foreign;
+  if (ResolveLinks(name, resolved, &foreign) == EPERM && !foreign.path.empty()) {
+    facts.kind = Kind::kForeignLink;
+    facts.error = facts.read_error = facts.write_error = EPERM;
+    facts.link = foreign.path;
+    facts.link_target = foreign.target;
+    facts.link_owner = UserName(foreign.owner);
+    return facts;
+  }
   struct stat st;
   if (stat(name.c_str(), &st) != 0) {
     if (errno != ENOENT) {
@@ -154,11 +202,13 @@ FileSystem::Facts PosixFileSystem::Examine(const std::string& name) {
 int PosixFileSystem::OpenExisting(const std::string& name, Handle& handle) {
   // Looked at before it is opened: opening a pipe waits for a writer, opening a device may
   // do anything.
+  std::string target;
+  if (int e = ResolveLinks(name, target)) return e;
   struct stat st;
-  if (stat(name.c_str(), &st) != 0) return errno;
+  if (stat(target.c_str(), &st) != 0) return errno;
   if (S_ISDIR(st.st_mode)) return EISDIR;
   if (!S_ISREG(st.st_mode)) return EINVAL;
-  const int fd = calls_.Open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
+  const int fd = calls_.Open(target.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
   if (fd < 0) return errno;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {  // swapped in the meantime
     calls_.Close(fd);
@@ -172,11 +222,19 @@ int PosixFileSystem::OpenExisting(const std::string& name, Handle& handle) {
 }
 
 int PosixFileSystem::Create(const std::string& name, Handle& handle) {
+  failed_step_.clear();
   OpenFile file;
-  if (int e = ResolveLinks(name, file.target)) return e;
+  ForeignLink foreign;
+  if (int e = ResolveLinks(name, file.target, &foreign)) {
+    if (!foreign.path.empty())
+      failed_step_ = "following " + Shown(foreign.path) + ", a link of " + UserName(foreign.owner) + " to " +
+                     Shown(foreign.target);
+    return e;
+  }
 
+  // Not followed: the target was resolved, a link swapped in since is not a plain file.
   struct stat st;
-  if (stat(file.target.c_str(), &st) == 0) {
+  if (lstat(file.target.c_str(), &st) == 0) {
     // Only a plain file is saved: a directory, device or pipe of that name stays.
     if (S_ISDIR(st.st_mode)) return EISDIR;
     if (!S_ISREG(st.st_mode)) return EINVAL;
@@ -241,10 +299,11 @@ int PosixFileSystem::StartInPlace(OpenFile& file) {
   // Read as well, to keep the old bytes; a file that may be written but not read is
   // written all the same.
   bool readable = true;
-  int fd = calls_.Open(file.target.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0);
+  constexpr int kFlags = O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
+  int fd = calls_.Open(file.target.c_str(), O_RDWR | kFlags, 0);
   if (fd < 0 && errno == EACCES) {
     readable = false;
-    fd = calls_.Open(file.target.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0);
+    fd = calls_.Open(file.target.c_str(), O_WRONLY | kFlags, 0);
   }
   if (fd < 0) return errno;
   struct stat st;
@@ -524,7 +583,9 @@ void PosixFileSystem::RemoveStaleTemporaries(const std::string& target) {
 FileSystem::LockState PosixFileSystem::Lock(const std::string& name) {
   Unlock();
   std::string target;
-  if (ResolveLinks(name, target) != 0) target = name;
+  // A link that is not followed: only its directory is locked.
+  const bool resolved = ResolveLinks(name, target) == 0;
+  if (!resolved) target = name;
   bool elsewhere = false;
   auto take = [&](int fd) {
     if (fd < 0) return;
@@ -539,9 +600,10 @@ FileSystem::LockState PosixFileSystem::Lock(const std::string& name) {
   // copy started just after a replacing save (a new inode) meets the one still ending.
   take(open(DirectoryName(DirectoryOf(target)), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   struct stat st;
-  if (stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-    int fd = open(target.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) fd = open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (resolved && lstat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+    constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    int fd = open(target.c_str(), O_RDONLY | kFlags);
+    if (fd < 0) fd = open(target.c_str(), O_WRONLY | kFlags);
     if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
       close(fd);
       fd = -1;

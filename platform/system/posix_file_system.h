@@ -12,7 +12,12 @@
 namespace zentrel {
 
 // The files of the real machine. Error numbers are errno values. A name that is a symbolic
-// link is read, saved and locked through to the file it names, so the link stays a link.
+// link is read, saved and locked through to the file it names, so the link stays a link,
+// but only a link that belongs to the user who runs the program or to the owner of the
+// directory it is in: another user's link, planted in a directory others may write, is
+// never followed (Examine tells kForeignLink, Create refuses it with EPERM). The file a
+// name resolves to is always opened with O_NOFOLLOW, so no link swapped in after the check
+// is followed either.
 //
 // A save takes one of two ways, chosen at Create:
 // - Replacing: when the directory takes a new file, the file has one link and no extended
@@ -47,6 +52,7 @@ class PosixFileSystem : public FileSystem {
   int Close(Handle handle) override;
   LockState Lock(const std::string& name) override;
   void Unlock() override;
+  std::string FailedStep() const override { return failed_step_; }
 
   // The way a save has taken (after Create, and after Close for the way it ended).
   enum class Way : uint8_t { kNone, kReplace, kInPlace };
@@ -87,6 +93,7 @@ class PosixFileSystem : public FileSystem {
   std::map<Handle, OpenFile> open_;
   std::vector<int> locks_;
   Way last_way_ = Way::kNone;
+  std::string failed_step_;
 };
 
 }  // namespace zentrel

@@ -132,6 +132,27 @@ TEST(LoadWarningLines, SayWhyTheFileCannotBeReadOrSaved) {
   }
 }
 
+TEST(LoadWarningLines, NameAnotherUsersLinkItsOwnerAndItsTargetCutToFit) {
+  const std::string longer(80, 'x');
+  const std::pair<std::string, std::string> cases[] = {
+      {"/etc/passwd", " ZENTREL.CFG is a link of mallory to /etc/passwd. "},
+      {"/srv/" + longer, " ZENTREL.CFG is a link of mallory to /srv/" + longer.substr(0, 26) + "... "},
+  };
+  for (const auto& [target, first_line] : cases) {
+    SCOPED_TRACE(target);
+    LoadedFile loaded;
+    loaded.result = LoadResult::kCannotRead;
+    loaded.facts.kind = Kind::kForeignLink;
+    loaded.facts.read_error = loaded.facts.write_error = loaded.read_error = EPERM;
+    loaded.facts.link = "ZENTREL.CFG";
+    loaded.facts.link_owner = "mallory";
+    loaded.facts.link_target = target;
+    EXPECT_EQ(LoadWarningLines(loaded),
+              (std::vector<std::string>{"", first_line, " Setup follows only your links and those of the directory's owner. ",
+                                        " Setup starts from the defaults. ", " Changes cannot be saved. ", ""}));
+  }
+}
+
 TEST_F(FileNoticesTest, AReadOnlyFileIsShownAsItIsWithAWarningBeforeTheMenu) {
   PutFile(DoorFile());
   m.files.read_only.insert(kFile);

@@ -310,6 +310,49 @@ class FilesTest(unittest.TestCase):
                 self.assertEqual(names(self.dir), ["ZENTREL.CFG"])
                 p.close()
 
+    # --- Symbolic links ---
+
+    def plant_link(self, owner):
+        """ZENTREL.CFG in a door directory anyone may write (777), a link of `owner` to a
+        2,000-byte file outside it; answers the target."""
+        os.chmod(self.dir, 0o777)
+        victim = os.path.join(self.tmp.name, "victim")
+        write(victim, bytes(range(250)) * 8)
+        os.chown(victim, owner, owner)
+        os.symlink(victim, self.cfg)
+        os.lchown(self.cfg, owner, owner)
+        return victim
+
+    def test_a_link_planted_by_another_user_is_not_followed_by_roots_save(self):
+        self.need_root()
+        victim = self.plant_link(NOBODY)
+        done = self.command(["set", "timeout=5"])
+        self.assertEqual(done.returncode, 1)
+        self.assertEqual(done.stderr.decode(), "zentrel-setup: set: ZENTREL.CFG cannot be read: ZENTREL.CFG is a "
+                         "symbolic link of nobody to '%s', which is not followed (only links of your own or of "
+                         "the directory's owner are)\n" % victim)
+        p = self.start()
+        screen = self.warning_then_menu(p)
+        self.assertIn(" ZENTREL.CFG is a link of nobody to %s. " % victim, screen)
+        self.assertIn("Changes cannot be saved.", screen)
+        self.set_level(p, 7)
+        self.quit(p, F10)
+        self.assertEqual(p.wait_exit(), 1)
+        self.assertIn(b"Runtime error 1 at following ZENTREL.CFG, a link of nobody to %s." % victim.encode(),
+                      p.raw())
+        self.assertEqual(read(victim), bytes(range(250)) * 8)
+        self.assertEqual(os.readlink(self.cfg), victim)
+        self.assertEqual(names(self.dir), ["ZENTREL.CFG"])
+
+    def test_a_link_of_the_users_own_is_followed(self):
+        self.need_root()
+        victim = self.plant_link(NOBODY)
+        write(victim, record())
+        done = self.command(["set", "timeout=5"], as_user())
+        self.assertEqual((done.returncode, done.stderr), (0, b""))
+        self.assertEqual(read(victim)[135], 5)
+        self.assertEqual(os.readlink(self.cfg), victim)
+
     # --- One editor at a time ---
 
     def test_two_copies_at_once_the_second_read_only_until_the_first_ends(self):

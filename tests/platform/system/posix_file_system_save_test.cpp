@@ -7,7 +7,9 @@
 
 #include <cerrno>
 #include <csignal>
+#include <functional>
 #include <map>
+#include <utility>
 #include <ostream>
 
 #include "platform/system/posix_file_system.h"
@@ -57,12 +59,15 @@ class FaultyCalls : public FileCalls {
  public:
   std::map<Call, int> failures;
 
+  std::function<void()> before_open_in_place;  // another program's move, just in time
+
   int Open(const char* path, int flags, mode_t mode) override {
     const Call c = (flags & O_TMPFILE) == O_TMPFILE ? Call::kOpenUnnamed
                    : (flags & O_CREAT)              ? Call::kOpenNamed
                    : (flags & O_DIRECTORY)          ? Call::kOpenDirectory
                    : (flags & O_ACCMODE) != O_RDONLY ? Call::kOpenInPlace
                                                      : Call::kClose;  // a read: never failed
+    if (c == Call::kOpenInPlace && before_open_in_place) std::exchange(before_open_in_place, nullptr)();
     if (Fails(c)) return -1;
     return FileCalls::Open(path, flags, mode);
   }
@@ -377,6 +382,21 @@ TEST_F(SaveReasonTest, ANewFileInADirectoryWeMayNotWriteIsRefused) {
   });
   EXPECT_EQ(error, EACCES);
   EXPECT_TRUE(Names("door").empty());
+}
+
+TEST_F(SaveReasonTest, ALinkSwappedInAfterTheCheckIsNotWrittenThrough) {
+  Put("ZENTREL.CFG", Record(1));
+  ASSERT_EQ(link("ZENTREL.CFG", "door.cfg"), 0);  // written in place
+  Put("victim", Record(2, 2000));
+  FaultyCalls calls;
+  calls.before_open_in_place = [] {
+    unlink("ZENTREL.CFG");
+    symlink("victim", "ZENTREL.CFG");
+  };
+  PosixFileSystem files(calls);
+  EXPECT_EQ(Save(files, "ZENTREL.CFG", Record(9)), ELOOP);
+  EXPECT_EQ(Get("victim"), Record(2, 2000));
+  EXPECT_EQ(Get("door.cfg"), Record(1));
 }
 
 // --- Leftovers of killed saves ---

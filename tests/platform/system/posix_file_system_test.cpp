@@ -91,6 +91,60 @@ TEST_F(PosixFileSystemTest, ALinkToAMissingFileMakesThatFile) {
   EXPECT_EQ(Get("door/new.cfg"), Record(4));
 }
 
+// Another user's link is followed only when that user owns the directory it is in too.
+TEST_F(PosixFileSystemTest, AnotherUsersLinkIsNeverFollowedUnlessTheDirectoryIsTheirs) {
+  if (!Root()) GTEST_SKIP() << "needs root to give a link to another user";
+  struct Case {
+    const char* name;
+    const char* link_path;  // the link that is another user's
+    bool directory_theirs;
+    bool followed;
+  };
+  const Case cases[] = {{"their link in our directory", "ZENTREL.CFG", false, false},
+                        {"their link in their directory", "ZENTREL.CFG", true, true},
+                        {"our link to their link in our directory", "door/next", false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all("door");
+    fs::remove("ZENTREL.CFG");
+    fs::remove("victim");
+    fs::create_directory("door");
+    Put("victim", Record(1, 2000));
+    chown(".", c.directory_theirs ? kNobody : 0, 0);
+    if (std::string(c.link_path) == "ZENTREL.CFG") {
+      fs::create_symlink("victim", "ZENTREL.CFG");
+    } else {
+      fs::create_symlink("../victim", c.link_path);
+      fs::create_symlink(c.link_path, "ZENTREL.CFG");
+    }
+    ASSERT_EQ(lchown(c.link_path, kNobody, kNobody), 0);
+    PosixFileSystem files;
+    const FileSystem::Facts facts = files.Examine("ZENTREL.CFG");
+    FileSystem::Handle h = -1;
+    const int opened = files.OpenExisting("ZENTREL.CFG", h);
+    if (opened == 0) files.Close(h);
+    const int saved = Save(files, "ZENTREL.CFG", Record(9));
+    if (c.followed) {
+      EXPECT_EQ(facts.kind, FileSystem::Kind::kRegular);
+      EXPECT_EQ(opened, 0);
+      EXPECT_EQ(saved, 0);
+      EXPECT_EQ(Get("victim"), Record(9));
+      continue;
+    }
+    EXPECT_EQ(facts.kind, FileSystem::Kind::kForeignLink);
+    EXPECT_EQ(facts.link, c.link_path);
+    EXPECT_EQ(facts.link_target, std::string(c.link_path) == "ZENTREL.CFG" ? "victim" : "../victim");
+    EXPECT_EQ(facts.link_owner, "nobody");
+    EXPECT_EQ(opened, EPERM);
+    EXPECT_EQ(saved, EPERM);
+    EXPECT_EQ(files.FailedStep(), "following " + std::string(c.link_path) + ", a link of nobody to " +
+                                      facts.link_target);
+    EXPECT_EQ(Get("victim"), Record(1, 2000));
+    EXPECT_EQ(files.Lock("ZENTREL.CFG"), FileSystem::LockState::kHeld);  // the directory only
+  }
+  chown(".", 0, 0);
+}
+
 TEST_F(PosixFileSystemTest, ALinkLoopIsRefused) {
   fs::create_symlink("B", "ZENTREL.CFG");
   fs::create_symlink("ZENTREL.CFG", "B");
