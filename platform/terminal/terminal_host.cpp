@@ -447,6 +447,10 @@ bool TerminalHost::LeaveKeyTyped() {
     InputEvent event;
     const InputDecoder::Result result = decoder_.Next(system_.NowMs(), event);
     if (result == InputDecoder::Result::kRejected) continue;
+    if (result == InputDecoder::Result::kReply) {  // the terminal's answer, before or among keys
+      OnReply(decoder_.Reply());
+      continue;
+    }
     if (result != InputDecoder::Result::kEvent) return false;
     if (event.kind == InputEvent::Kind::kKey && (event.key.ch == 27 || event.key.ch == 3))
       return true;
