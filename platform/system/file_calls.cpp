@@ -43,6 +43,13 @@ int FileCalls::Rename(const char* from, const char* to) { return rename(from, to
 int FileCalls::Unlink(const char* path) { return unlink(path); }
 int FileCalls::Close(int fd) { return close(fd); }
 
+int FileCalls::Attributes(const char* path, uint64_t& attributes) {
+  struct statx st;
+  if (statx(AT_FDCWD, path, AT_SYMLINK_NOFOLLOW, 0, &st) != 0) return -1;
+  attributes = st.stx_attributes & st.stx_attributes_mask;
+  return 0;
+}
+
 FileCalls& RealFileCalls() {
   static FileCalls calls;
   return calls;

@@ -2,6 +2,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstdint>
 
 namespace zentrel {
 
@@ -26,6 +27,9 @@ class FileCalls {
   virtual int Rename(const char* from, const char* to);
   virtual int Unlink(const char* path);
   virtual int Close(int fd);
+  // The inode flags statx(2) reports of path (a link itself, not followed): STATX_ATTR_*
+  // bits, only those the file system keeps.
+  virtual int Attributes(const char* path, uint64_t& attributes);
 };
 
 // The calls of the running process.

@@ -195,6 +195,10 @@ FileSystem::Facts PosixFileSystem::Examine(const std::string& name) {
     facts.stamp = StampOf(st);
     facts.read_error = AccessError(name.c_str(), R_OK);
     facts.write_error = AccessError(name.c_str(), W_OK);
+    uint64_t attributes = 0;
+    if (!facts.write_error && calls_.Attributes((resolved.empty() ? name : resolved).c_str(), attributes) == 0 &&
+        (attributes & (STATX_ATTR_APPEND | STATX_ATTR_IMMUTABLE)))
+      facts.write_error = EPERM;
   }
   return facts;
 }
@@ -248,9 +252,26 @@ int PosixFileSystem::Create(const std::string& name, Handle& handle) {
     return errno;
   }
 
+  // Flags that keep a file from being replaced or written at its start: such a file is
+  // left as it is, whatever the permission bits say.
+  uint64_t attributes = 0;
+  if (file.target_existed && calls_.Attributes(file.target.c_str(), attributes) == 0 &&
+      (attributes & (STATX_ATTR_APPEND | STATX_ATTR_IMMUTABLE))) {
+    failed_step_ = std::string("replacing the ") +
+                   ((attributes & STATX_ATTR_IMMUTABLE) ? "immutable " : "append-only ") + Shown(file.target);
+    return EPERM;
+  }
+  // An append-only directory takes new names but keeps them: a temporary name there could
+  // never be renamed or removed, so an old file is written in place at once.
+  uint64_t directory_attributes = 0;
+  file.directory_append_only = calls_.Attributes(DirectoryName(DirectoryOf(file.target)), directory_attributes) == 0 &&
+                               (directory_attributes & STATX_ATTR_APPEND);
+
   RemoveStaleTemporaries(file.target);
   int error = 0;
-  if (!file.target_existed) {
+  if (file.target_existed && file.directory_append_only) {
+    error = StartInPlace(file);
+  } else if (!file.target_existed) {
     error = StartReplacing(file, false);
   } else if (st.st_nlink != 1 || HasAttributesToKeep(file.target) || StartReplacing(file, false) != 0) {
     error = StartInPlace(file);
@@ -272,6 +293,7 @@ int PosixFileSystem::StartReplacing(OpenFile& file, bool named) {
   int fd = -1;
   if (!named) fd = calls_.Open(DirectoryName(directory), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
   if (fd < 0) {
+    if (file.directory_append_only) return EPERM;  // a name there would stay for good
     const std::string temporary = TemporaryPrefix(file.target) + std::to_string(getpid());
     fd = calls_.Open(temporary.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd < 0) return errno;
@@ -451,7 +473,9 @@ int PosixFileSystem::FinishReplacing(OpenFile& file) {
     // Refused: a file mounted on its own, a directory that lets us add but not replace.
     const int error = errno;
     Discard(file);
-    return file.target_existed ? InPlaceInstead(file) : error;
+    if (file.target_existed) return InPlaceInstead(file);
+    failed_step_ = "renaming the new " + Shown(file.target) + " into place";
+    return error;
   }
   file.temporary.clear();
   const int sync_error = SyncDirectory(DirectoryOf(file.target), file.fd);
@@ -463,6 +487,7 @@ int PosixFileSystem::FinishReplacing(OpenFile& file) {
 // Gives the complete new file its temporary name, ready for the rename.
 int PosixFileSystem::NameNewFile(OpenFile& file) {
   if (!file.temporary.empty()) return 0;
+  if (file.directory_append_only) return EPERM;  // a name there would stay for good
   const std::string temporary = TemporaryPrefix(file.target) + std::to_string(getpid());
   if (calls_.Link(file.fd, temporary.c_str()) == 0) {
     file.temporary = temporary;
@@ -499,14 +524,22 @@ int PosixFileSystem::InPlaceInstead(OpenFile& file) {
   OpenFile in_place;
   in_place.target = file.target;
   in_place.target_existed = true;
-  if (int e = StartInPlace(in_place)) return e;
+  // Whatever fails now is told as the step it is, not as the close that called it.
+  const std::string step = "writing " + Shown(file.target) + " in place after its replacement was refused";
+  if (int e = StartInPlace(in_place)) {
+    failed_step_ = step;
+    return e;
+  }
   in_place.data = std::move(file.data);
   file.way = Way::kInPlace;
   if (int e = WriteInPlace(in_place, 0)) {
     calls_.Close(in_place.fd);
+    failed_step_ = step;
     return e;
   }
-  return FinishInPlace(in_place);
+  const int error = FinishInPlace(in_place);
+  if (error) failed_step_ = step;
+  return error;
 }
 
 int PosixFileSystem::FinishInPlace(OpenFile& file) {

@@ -30,12 +30,14 @@ namespace zentrel {
 //   system has no unnamed files, the temporary name is there from the start.
 // - In place: otherwise (a directory the user may not write in, hard links, someone else's
 //   file the user may only write, attributes to keep), and when the rename is refused (a
-//   file mounted on its own). One write of the content at offset 0, the file cut to its
+//   file mounted on its own, an append-only directory, which is known before any name is
+//   made there). One write of the content at offset 0, the file cut to its
 //   length, flushed to disk: the inode, its links, owner, group, mode and attributes stay.
 //   A kill leaves the old or the new content (one write call); if a step fails, the old
 //   bytes are written back. The file is never shorter than the old one or the new one.
-// A file the user may not write, or that is not a plain file, is refused at Create and left
-// as it is.
+// A file the user may not write, that is append-only or immutable, or that is not a plain
+// file, is refused at Create and left as it is. No temporary is left behind by a save that
+// fails: none is made where it could not be removed.
 class PosixFileSystem : public FileSystem {
  public:
   explicit PosixFileSystem(FileCalls& calls = RealFileCalls());
@@ -76,6 +78,7 @@ class PosixFileSystem : public FileSystem {
     off_t old_size = 0;
     int failed = 0;  // the error that already spoilt this save
     off_t position = 0;  // opened for reading: where the next read starts
+    bool directory_append_only = false;  // names may be added there, never removed
   };
   int StartReplacing(OpenFile& file, bool named);
   int StartInPlace(OpenFile& file);

@@ -224,6 +224,33 @@ class FilesTest(unittest.TestCase):
         self.assertEqual(read(self.cfg), record())
         self.assertEqual(names(self.dir), ["ZENTREL.CFG"])
 
+    def chattr(self, flag, path):
+        """chattr FLAG PATH, undone at the end; skips where the file system keeps no such flag
+        (overlay, tmpfs), where the unit tests cover it through faked calls."""
+        if not shutil.which("chattr") or subprocess.run(["chattr", flag, path], stderr=subprocess.DEVNULL).returncode:
+            self.skipTest("chattr %s does not work on this file system" % flag)
+        self.addCleanup(subprocess.run, ["chattr", "-" + flag[1:], path], stderr=subprocess.DEVNULL)
+
+    def test_saves_in_an_append_only_directory_leave_no_temporary(self):
+        self.need_root()
+        write(self.cfg, record())
+        self.chattr("+a", self.dir)
+        for timeout in (5, 6, 7):
+            done = self.command(["set", "timeout=%d" % timeout])
+            self.assertEqual((done.returncode, done.stderr), (0, b""))
+            self.assertEqual(read(self.cfg)[135], timeout)
+            self.assertEqual(names(self.dir), ["ZENTREL.CFG"])
+
+    def test_an_append_only_file_is_refused_naming_why(self):
+        self.need_root()
+        write(self.cfg, record())
+        self.chattr("+a", self.cfg)
+        done = self.command(["set", "timeout=5"])
+        self.assertEqual(done.returncode, 1)
+        self.assertEqual(done.stderr.splitlines()[0], b"Runtime error 1 at replacing the append-only ZENTREL.CFG.")
+        self.assertEqual(read(self.cfg), record())
+        self.assertEqual(names(self.dir), ["ZENTREL.CFG"])
+
     # --- Files that cannot be saved or read ---
 
     def warning_then_menu(self, p):

@@ -39,13 +39,14 @@ enum class Call {
   kClose,
   kRead,  // reading the file as it is loaded
   kSyncFileSystem,
+  kUnlink,
 };
 
 const char* NameOf(Call c) {
   static const char* const names[] = {"open unnamed", "open named", "open in place", "open directory",
                                       "write", "write half", "sync", "sync directory", "truncate",
                                       "change owner", "change mode", "link", "rename", "close", "read",
-                                      "sync file system"};
+                                      "sync file system", "unlink"};
   return names[static_cast<int>(c)];
 }
 
@@ -60,6 +61,7 @@ class FaultyCalls : public FileCalls {
   std::map<Call, int> failures;
 
   std::function<void()> before_open_in_place;  // another program's move, just in time
+  std::map<std::string, uint64_t> attributes;   // inode flags by path, as statx tells them
 
   int Open(const char* path, int flags, mode_t mode) override {
     const Call c = (flags & O_TMPFILE) == O_TMPFILE ? Call::kOpenUnnamed
@@ -99,6 +101,13 @@ class FaultyCalls : public FileCalls {
   }
   int ChangeMode(int fd, mode_t mode) override { return Fails(Call::kChangeMode) ? -1 : FileCalls::ChangeMode(fd, mode); }
   int Link(int fd, const char* path) override { return Fails(Call::kLink) ? -1 : FileCalls::Link(fd, path); }
+  int Attributes(const char* path, uint64_t& flags) override {
+    auto it = attributes.find(path);
+    if (it == attributes.end()) return FileCalls::Attributes(path, flags);
+    flags = it->second;
+    return 0;
+  }
+  int Unlink(const char* path) override { return Fails(Call::kUnlink) ? -1 : FileCalls::Unlink(path); }
   int Rename(const char* from, const char* to) override {
     return Fails(Call::kRename) ? -1 : FileCalls::Rename(from, to);
   }
@@ -247,6 +256,65 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"nor can the file system be flushed", {{Call::kOpenDirectory, EACCES}, {Call::kSyncFileSystem, EIO}},
              Step::kNone, 0, Content::kNew, Way::kReplace}),
     CaseName);
+
+// chattr +a and +i, which not every file system keeps: the flags as statx would tell them,
+// and the calls failing as they do then.
+TEST_F(SaveWayTest, AppendOnlyAndImmutableLeaveNoTemporaryAndNameTheStep) {
+  struct FlagCase {
+    const char* name;
+    std::map<std::string, uint64_t> attributes;
+    std::map<Call, int> failures;
+    Step failing_step;
+    int error;
+    std::string step;  // as the report names it
+    Content content;
+  };
+  const FlagCase cases[] = {
+      // Names can be added there but never renamed or removed: in place at once.
+      {"an append-only directory", {{".", STATX_ATTR_APPEND}}, {{Call::kRename, EPERM}, {Call::kUnlink, EPERM}},
+       Step::kNone, 0, "", Content::kNew},
+      {"a rename refused where the flags cannot be seen", {}, {{Call::kRename, EPERM}}, Step::kNone, 0, "",
+       Content::kNew},
+      {"an append-only file", {{"ZENTREL.CFG", STATX_ATTR_APPEND}}, {}, Step::kCreate, EPERM,
+       "replacing the append-only ZENTREL.CFG", Content::kOld},
+      {"an immutable file", {{"ZENTREL.CFG", STATX_ATTR_IMMUTABLE}}, {}, Step::kCreate, EPERM,
+       "replacing the immutable ZENTREL.CFG", Content::kOld},
+      {"an append-only file whose flags cannot be seen", {}, {{Call::kRename, EPERM}, {Call::kOpenInPlace, EPERM}},
+       Step::kClose, EPERM, "writing ZENTREL.CFG in place after its replacement was refused", Content::kOld},
+  };
+  for (const FlagCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Put("ZENTREL.CFG", Record(1, 300));
+    const ino_t inode = StatOf("ZENTREL.CFG").st_ino;
+    FaultyCalls calls;
+    calls.attributes = c.attributes;
+    calls.failures = c.failures;
+    PosixFileSystem files(calls);
+    // What the start-up warning is told: such a file cannot be saved.
+    EXPECT_EQ(files.Examine("ZENTREL.CFG").write_error, c.attributes.count("ZENTREL.CFG") ? EPERM : 0);
+    const Bytes rec = Record(9);
+    FileSystem::Handle h = -1;
+    Step step = Step::kCreate;
+    int error = files.Create("ZENTREL.CFG", h);
+    if (!error) {
+      step = Step::kWrite;
+      error = files.Write(h, rec.data(), rec.size());
+    }
+    if (!error) {
+      step = Step::kClose;
+      error = files.Close(h);
+    }
+    EXPECT_EQ(error ? step : Step::kNone, c.failing_step);
+    EXPECT_EQ(error, c.error);
+    EXPECT_EQ(files.FailedStep(), c.step);
+    EXPECT_EQ(Get("ZENTREL.CFG"), c.content == Content::kOld ? Record(1, 300) : rec);
+    EXPECT_EQ(Names(), std::set<std::string>{"ZENTREL.CFG"}) << "nothing else is left";
+    if (c.content == Content::kNew && !c.attributes.empty()) {
+      EXPECT_EQ(StatOf("ZENTREL.CFG").st_ino, inode);
+      EXPECT_EQ(files.LastSaveWay(), Way::kInPlace);
+    }
+  }
+}
 
 // A file with a second name: always written in place, both names see the new record.
 class InPlaceSaveTest : public SaveWayTest {};
