@@ -21,6 +21,8 @@ import termios
 import threading
 import time
 
+from waiting import TIMEOUT, eventually  # noqa: F401 (for the tests)
+
 try:
     import pyte
 except ImportError:  # Debian's python3-pyte, seen from another Python than the system's
@@ -376,7 +378,7 @@ class PtyProgram:
             c = self.screen.cursor
             return c.x + 1, c.y + 1, not c.hidden
 
-    def wait_until(self, predicate, what, timeout=10.0):
+    def wait_until(self, predicate, what, timeout=TIMEOUT):
         deadline = time.monotonic() + timeout
         while True:
             if predicate():
@@ -386,7 +388,7 @@ class PtyProgram:
                 raise PtyError("timed out waiting for %s; the terminal shows:\n%s" % (what, shown))
             time.sleep(0.005)
 
-    def wait_for(self, pattern, timeout=10.0):
+    def wait_for(self, pattern, timeout=TIMEOUT):
         """Waits until the screen matches the regular expression; answers the screen."""
         regex = re.compile(pattern)
         self.wait_until(lambda: regex.search(self.text()) or self.process.poll() is not None,
@@ -397,14 +399,14 @@ class PtyProgram:
                            % (self.status(), pattern, text))
         return text
 
-    def wait_output(self, data, timeout=10.0, start=0):
+    def wait_output(self, data, timeout=TIMEOUT, start=0):
         """Waits until the raw output holds the bytes (after offset start)."""
         self.wait_until(lambda: self.raw().find(data, start) >= 0 or self.process.poll() is not None,
                         repr(data), timeout)
         if self.raw().find(data, start) < 0:
             raise PtyError("the program ended before sending %r" % data)
 
-    def wait_exit(self, timeout=10.0):
+    def wait_exit(self, timeout=TIMEOUT):
         """The exit status as a shell shows it: 128 + N after signal N."""
         try:
             self.process.wait(timeout)

@@ -643,7 +643,8 @@ class FaultsTest(unittest.TestCase):
         p = self.start()
         wait_for_credit_box(p)
         p.send(b"\rE4")
-        p.wait_until(lambda: p.cell(55, 6).data == "4", "the typed level")
+        p.wait_until(lambda: p.cell(55, 6).data == "4" and p.cursor() == (56, 6, True),
+                     "the typed level, the cursor behind it")
         picture, cursor = p.lines(), p.cursor()
         self.assertIn("38400 bps   4", picture[5])
         self.assertIn("Zentrel v3.04 Setup Program", picture[0])

@@ -82,6 +82,15 @@ class FrameProbeTest(unittest.TestCase):
         self.assertEqual(self.pane.info("keypad_flag"), "0", "the keypad stays numeric")
         self.assertEqual(self.pane.info("mouse_button_flag"), "1")
         self.assertEqual(self.pane.info("mouse_all_flag"), "0", "no all-motion reports")
+        h.eventually(self.assert_model_frame)
+
+        self.pane.send_keys("x")
+        screen = self.pane.wait_for(r"Probe done 120 0")
+        self.assert_shell_has_its_terminal(0)
+        self.assertRegex(screen, r"(?m)^Probe done 120 0$", "the console text is left in the shell")
+
+    def assert_model_frame(self):
+        """The probe's whole frame, every cell with its colours, and the cursor after it."""
         cells = self.pane.cells()
         model = model_screen()
         for row in range(25):
@@ -98,11 +107,6 @@ class FrameProbeTest(unittest.TestCase):
                     self.assertTrue(h.same_colour(fg, want_fg, 7), where)
         self.assertEqual((self.pane.info("cursor_x"), self.pane.info("cursor_y")), ("11", "16"))
 
-        self.pane.send_keys("x")
-        screen = self.pane.wait_for(r"Probe done 120 0")
-        self.assert_shell_has_its_terminal(0)
-        self.assertRegex(screen, r"(?m)^Probe done 120 0$", "the console text is left in the shell")
-
     def test_waiting_for_a_key_sleeps_without_waking_up(self):
         pid = process_stats.pane_program_pid(self.pane)
         before = process_stats.context_switches(pid)
@@ -112,11 +116,14 @@ class FrameProbeTest(unittest.TestCase):
     def test_without_utf8_the_frames_use_the_line_drawing_set(self):
         self.pane.close()
         self.setUp(env={"LANG": "C", "LC_ALL": "C"})
-        screen = self.pane.capture()
-        # Line-drawing letters: a shading, l q k m j corners and lines, x sides.
-        self.assertEqual(screen[2], "aaaal" + "q" * 54 + "k" + "a" * 20)
-        self.assertEqual(screen[3], "aaaax" + " " * 54 + "x" + "a" * 20)
-        self.assertEqual(screen[11], "aaaam" + "q" * 54 + "j" + "a" * 20)
+
+        def line_drawing():
+            # Line-drawing letters: a shading, l q k m j corners and lines, x sides.
+            screen = self.pane.capture()
+            self.assertEqual(screen[2], "aaaal" + "q" * 54 + "k" + "a" * 20)
+            self.assertEqual(screen[3], "aaaax" + " " * 54 + "x" + "a" * 20)
+            self.assertEqual(screen[11], "aaaam" + "q" * 54 + "j" + "a" * 20)
+        h.eventually(line_drawing)
         escapes = self.pane.capture_escapes()
         self.assertTrue("\x0e" in escapes or "\x1b(0" in escapes, "the line-drawing set is on")
         self.pane.send_keys("x")
@@ -133,11 +140,14 @@ class FrameProbeTest(unittest.TestCase):
         self.assertNotIn("Zentrel frame probe", screen)
         self.pane.resize(80, 25)
         self.pane.wait_for("Press a key")
-        cells = self.pane.cells()
-        model = model_screen()
-        for row in range(25):
-            self.assertEqual("".join(ch for ch, _ in cells[row]),
-                             "".join(glyph(code) for code, _ in model[row]), "row %d" % (row + 1))
+
+        def whole_screen():
+            cells = self.pane.cells()
+            model = model_screen()
+            for row in range(25):
+                self.assertEqual("".join(ch for ch, _ in cells[row]),
+                                 "".join(glyph(code) for code, _ in model[row]), "row %d" % (row + 1))
+        h.eventually(whole_screen)
 
     def test_ctrl_c_ends_the_program_with_the_terminal_restored(self):
         self.pane.send_keys("C-c")
@@ -171,7 +181,7 @@ class FrameProbeTest(unittest.TestCase):
         self.pane.wait_until(lambda: self.pane.info("alternate_on") == "1", "the modes again")
         self.pane.wait_for("Zentrel frame probe")
         self.pane.wait_for("Press a key")
-        self.assertEqual(self.pane.info("mouse_sgr_flag"), "1")
+        h.eventually(lambda: self.assertEqual(self.pane.info("mouse_sgr_flag"), "1"))
         self.pane.send_keys("Enter")
         self.pane.wait_for(r"Probe done 13 0")
         for flag in ("alternate_on", "mouse_button_flag", "mouse_sgr_flag", "keypad_flag"):

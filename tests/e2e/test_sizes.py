@@ -144,10 +144,10 @@ class SizesTest(unittest.TestCase):
         if previous is not None:
             pane.wait_until(lambda: Reference(pane).cells != previous.cells or
                             cursor_of(pane) != previous.cursor, "the screen to change")
-        before = pane.capture_escapes()
+        before = pane.capture_escapes(), cursor_of(pane)
         while True:
             time.sleep(0.05)
-            now = pane.capture_escapes()
+            now = pane.capture_escapes(), cursor_of(pane)
             if now == before:
                 return Reference(pane)
             before = now

@@ -127,13 +127,15 @@ class TerminalMatrixTest(unittest.TestCase):
                           utf8=utf8)
         self.addCleanup(p.close)
 
+        # Each screen is checked once it has come whole: its text can show before the
+        # rest of its frame (colours, the cursor) has been read.
         p.wait_for("ZENTREL v3.04")
-        self.assert_frames(p)
+        ph.eventually(lambda: self.assert_frames(p))
         p.send(b"\r")
         p.wait_for("Setup Menu")
-        self.assert_menu_colours(p, kind, where)
+        ph.eventually(lambda: self.assert_menu_colours(p, kind, where))
         if capability(term, "civis"):
-            self.assertFalse(p.cursor()[2], where + "no cursor in the menu")
+            ph.eventually(lambda: self.assertFalse(p.cursor()[2], where + "no cursor in the menu"))
 
         dialogs = [(b"", "Time Slots"), (down, "Directories/Path"), (down, "38400 bps"),
                    (down, "BBS Setup")]
@@ -142,7 +144,8 @@ class TerminalMatrixTest(unittest.TestCase):
             p.wait_until(lambda: title in p.text() and "Setup Menu" not in p.text(),
                          where + title)
             if title == "38400 bps":
-                self.assertEqual(p.cursor(), (55, 6, True), where + "cursor on the first level")
+                ph.eventually(lambda: self.assertEqual(p.cursor(), (55, 6, True),
+                                                       where + "cursor on the first level"))
             p.send(b"\x1b")
             p.wait_until(lambda: title not in p.text() and "Setup Menu" in p.text(),
                          where + "the menu after " + title)

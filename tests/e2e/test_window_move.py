@@ -55,8 +55,11 @@ def release(column, row):
 class WindowMoveTest(unittest.TestCase):
     def setUp(self):
         self.dir, self.pane = h.probe_pane(self, PROBE, r"(?m)^#0 ready")
+        h.eventually(self.take_image)
+
+    def take_image(self):
+        """The window as first drawn, frame and text, to be found again after each move."""
         cells = self.pane.cells()
-        # The window as first drawn, frame and text, to be found again after each move.
         self.image = [[seen(ch, style) for ch, style in cells[row][19:19 + WIDTH]]
                       for row in range(5, 5 + HEIGHT)]
         self.assertIn("Probe", "".join(ch for ch, _ in self.image[0]))
@@ -94,10 +97,13 @@ class WindowMoveTest(unittest.TestCase):
             time.sleep(0.05)
 
     def assert_cursor_inside(self, x1, y1):
-        """The cursor at interior cell (5, 7) of the window at (x1, y1), shown."""
-        self.assertEqual(self.pane.info("cursor_flag"), "1", "the cursor is shown")
-        at = (int(self.pane.info("cursor_x")) + 1, int(self.pane.info("cursor_y")) + 1)
-        self.assertEqual(at, (x1 + 5, y1 + 7))
+        """The cursor at interior cell (5, 7) of the window at (x1, y1), shown (once the
+        frame that puts it there has come)."""
+        def there():
+            self.assertEqual(self.pane.info("cursor_flag"), "1", "the cursor is shown")
+            at = (int(self.pane.info("cursor_x")) + 1, int(self.pane.info("cursor_y")) + 1)
+            self.assertEqual(at, (x1 + 5, y1 + 7))
+        h.eventually(there)
 
     def wait_status(self, text):
         self.pane.wait_for(r"(?m)^%s$" % text)

@@ -11,6 +11,8 @@ import subprocess
 import tempfile
 import time
 
+from waiting import TIMEOUT, eventually  # noqa: F401 (for the tests)
+
 
 class TmuxError(Exception):
     pass
@@ -133,7 +135,7 @@ class Pane:
     def exit_status(self):
         return int(self.info("pane_dead_status"))
 
-    def wait_for(self, pattern, timeout=10.0):
+    def wait_for(self, pattern, timeout=TIMEOUT):
         """Waits until the screen text matches the regular expression; answers the screen."""
         regex = re.compile(pattern)
         deadline = time.monotonic() + timeout
@@ -145,7 +147,7 @@ class Pane:
                 raise TmuxError("timed out waiting for %r; the screen shows:\n%s" % (pattern, screen))
             time.sleep(0.05)
 
-    def wait_until(self, predicate, what, timeout=10.0):
+    def wait_until(self, predicate, what, timeout=TIMEOUT):
         deadline = time.monotonic() + timeout
         while not predicate():
             if time.monotonic() > deadline:
