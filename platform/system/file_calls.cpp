@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -42,6 +43,15 @@ int FileCalls::Link(int fd, const char* path) {
 int FileCalls::Rename(const char* from, const char* to) { return rename(from, to); }
 int FileCalls::Unlink(const char* path) { return unlink(path); }
 int FileCalls::Close(int fd) { return close(fd); }
+
+int FileCalls::Flock(int fd) { return flock(fd, LOCK_EX | LOCK_NB); }
+
+int FileCalls::RecordLock(int fd, short type) {
+  struct flock lock {};
+  lock.l_type = type;
+  lock.l_whence = SEEK_SET;  // from 0 to the end, however long the file grows
+  return fcntl(fd, F_OFD_SETLK, &lock);
+}
 
 int FileCalls::Attributes(const char* path, uint64_t& attributes) {
   struct statx st;

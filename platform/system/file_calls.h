@@ -6,8 +6,8 @@
 
 namespace zentrel {
 
-// The system calls that change files during a save, behind one interface so that a test
-// can make any one of them fail on real files. Each does what the call of its name does:
+// The system calls that change files during a save, and those of the editor's lock, behind
+// one interface so that a test can make any one of them fail on real files. Each does what the call of its name does:
 // failures answer -1 and leave the reason in errno.
 class FileCalls {
  public:
@@ -27,6 +27,11 @@ class FileCalls {
   virtual int Rename(const char* from, const char* to);
   virtual int Unlink(const char* path);
   virtual int Close(int fd);
+  // The editor's advisory locks, taken without waiting: flock(2) LOCK_EX | LOCK_NB, and a
+  // record lock of the whole file that belongs to the open file (fcntl(2) F_OFD_SETLK, of
+  // type F_WRLCK or F_RDLCK), which network file systems keep where they refuse flock.
+  virtual int Flock(int fd);
+  virtual int RecordLock(int fd, short type);
   // The inode flags statx(2) reports of path (a link itself, not followed): STATX_ATTR_*
   // bits, only those the file system keeps.
   virtual int Attributes(const char* path, uint64_t& attributes);

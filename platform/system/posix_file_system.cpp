@@ -620,13 +620,17 @@ FileSystem::LockState PosixFileSystem::Lock(const std::string& name) {
   const bool resolved = ResolveLinks(name, target) == 0;
   if (!resolved) target = name;
   bool elsewhere = false;
+  bool flock_refused = false;
   auto take = [&](int fd) {
     if (fd < 0) return;
-    if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+    if (calls_.Flock(fd) == 0) {
       locks_.push_back(fd);
       return;
     }
-    if (errno == EWOULDBLOCK) elsewhere = true;
+    if (errno == EWOULDBLOCK)
+      elsewhere = true;
+    else
+      flock_refused = true;  // ENOLCK, EOPNOTSUPP, EINVAL: a file system without flock
     close(fd);
   };
   // The directory too: two copies started where there is no file yet meet there, and a
@@ -642,6 +646,27 @@ FileSystem::LockState PosixFileSystem::Lock(const std::string& name) {
       fd = -1;
     }
     take(fd);
+    // Where flock is refused, a record lock on the file: a write lock where the file may be
+    // written, else a read lock, which keeps out every copy that could save.
+    if (flock_refused && !elsewhere) {
+      int locked = open(target.c_str(), O_RDWR | kFlags);
+      short type = F_WRLCK;
+      if (locked < 0) locked = open(target.c_str(), O_WRONLY | kFlags);
+      if (locked < 0) {
+        locked = open(target.c_str(), O_RDONLY | kFlags);
+        type = F_RDLCK;
+      }
+      struct stat opened;
+      if (locked >= 0 && fstat(locked, &opened) == 0 && S_ISREG(opened.st_mode)) {
+        if (calls_.RecordLock(locked, type) == 0) {
+          locks_.push_back(locked);
+          locked = -1;
+        } else if (errno == EAGAIN || errno == EACCES) {
+          elsewhere = true;
+        }
+      }
+      if (locked >= 0) close(locked);
+    }
   }
   if (elsewhere) {
     Unlock();

@@ -45,6 +45,18 @@ ssize_t write(int fd, const void* data, size_t size) {
 }
 """
 
+# A file system that refuses flock, as some network mounts do; record locks still work.
+NO_FLOCK_SHIM = r"""
+#include <errno.h>
+
+int flock(int fd, int operation) {
+  (void)fd;
+  (void)operation;
+  errno = ENOLCK;
+  return -1;
+}
+"""
+
 
 @unittest.skipUnless(BINARY and os.access(BINARY, os.X_OK), "ZENTREL_BINARY is not built")
 @unittest.skipUnless(ph.pyte, "pyte is not installed (Debian: python3-pyte)")
@@ -428,6 +440,47 @@ class FilesTest(unittest.TestCase):
         self.quit(third, b"E")
         self.assertEqual(third.wait_exit(), 0)
         self.assertEqual(read(self.cfg), record())
+
+    def shim(self, name, source_text):
+        """A preload library built from source_text; skips without a C compiler."""
+        source = os.path.join(self.tmp.name, name + ".c")
+        library = os.path.join(self.tmp.name, name + ".so")
+        with open(source, "w") as f:
+            f.write(source_text)
+        if not shutil.which("cc") or subprocess.run(["cc", "-shared", "-fPIC", "-o", library, source, "-ldl"],
+                                                    stderr=subprocess.PIPE).returncode != 0:
+            self.skipTest("no C compiler for the shim")
+        return library
+
+    def test_without_flock_concurrent_sets_are_refused_rather_than_lost(self):
+        no_flock = ["env", "LD_PRELOAD=" + self.shim("noflock", NO_FLOCK_SHIM)]
+        write(self.cfg, record())
+        first = self.start(no_flock)
+        self.past_credit_box(first)
+        first.wait_for("Setup Menu")
+        done = self.command(["set", "timeout=9"], no_flock)
+        self.assertEqual(done.returncode, 1)
+        self.assertIn(b"ZENTREL.CFG is being edited elsewhere; nothing written", done.stderr)
+        self.quit(first, b"E")
+        self.assertEqual(first.wait_exit(), 0)
+        # Many at once, each on a field of its own: every one that says it saved is kept.
+        fields = ["errorlevel.%d" % speed for speed in (38400, 19200, 14400, 9600, 4800, 2400, 1200, 300)]
+        fields += ["slot%d.group" % slot for slot in (1, 2, 3, 4)] + ["fossil_port", "timeout", "local_errorlevel"]
+        runs = [subprocess.Popen(no_flock + [BINARY, "set", "%s=%d" % (field, 1 + i)], cwd=self.dir,
+                                 env=ph.program_environment(), stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+                for i, field in enumerate(fields)]
+        statuses = [(run.wait(timeout=20), run.stderr.read()) for run in runs]
+        shown = dict(line.split(" = ", 1) for line in
+                     self.command(["show"]).stdout.decode().splitlines())
+        for i, (field, (status, err)) in enumerate(zip(fields, statuses)):
+            with self.subTest(field=field):
+                if status == 0:
+                    self.assertEqual(shown[field], str(1 + i))
+                else:
+                    self.assertEqual(status, 1, err)
+                    self.assertRegex(err, rb"being edited elsewhere|changed on disk")
+        self.assertIn(0, [status for status, _ in statuses])
+        self.assertEqual(names(self.dir), ["ZENTREL.CFG"])
 
     def test_a_file_changed_on_disk_before_the_save_is_overwritten_only_when_told(self):
         theirs = with_level(record("Their Sysop"), 99)

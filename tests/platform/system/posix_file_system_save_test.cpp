@@ -610,6 +610,31 @@ TEST_F(SaveReasonTest, TheLockIsFoundHeldByAnotherAndFreedWithItsProcess) {
   close(ready[1]);
 }
 
+// A network file system that refuses flock (ENOLCK) but keeps record locks.
+class NoFlockCalls : public FileCalls {
+ public:
+  int Flock(int) override {
+    errno = ENOLCK;
+    return -1;
+  }
+};
+
+TEST_F(SaveReasonTest, WhereFlockIsRefusedARecordLockKeepsASecondEditorOut) {
+  using State = FileSystem::LockState;
+  NoFlockCalls calls;
+  PosixFileSystem first(calls), second(calls);
+  // No file yet: a directory takes no record lock, so there is none to hold.
+  EXPECT_EQ(first.Lock("ZENTREL.CFG"), State::kNotAvailable);
+  Put("ZENTREL.CFG", Record(1));
+  EXPECT_EQ(first.Lock("ZENTREL.CFG"), State::kHeld);
+  EXPECT_EQ(second.Lock("ZENTREL.CFG"), State::kHeldElsewhere);
+  // The holder's own reads and saves go on; the lock is the editor's, not the file's.
+  ASSERT_EQ(Save(first, "ZENTREL.CFG", Record(2)), 0);
+  first.Unlock();
+  EXPECT_EQ(second.Lock("ZENTREL.CFG"), State::kHeld);
+  EXPECT_EQ(first.Lock("ZENTREL.CFG"), State::kHeldElsewhere);
+}
+
 TEST_F(SaveReasonTest, LockingAPipeDoesNotOpenIt) {
   ASSERT_EQ(mkfifo("ZENTREL.CFG", 0666), 0);
   const int state = InChild([] {
