@@ -26,26 +26,38 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
 }
 
-// The command's arguments against what it takes; the action stays or turns into a usage error.
-void CheckOperands(CommandLine& line, const std::string& command) {
-  for (const std::string& arg : line.operands) {
-    if (line.action == Action::kShow && arg == "--json") continue;
-    if (StartsWith(arg, "-") && arg.size() > 1) {
-      line = UsageError("unknown option '" + Printable(arg) + "' for " + command);
-      return;
-    }
-    if (line.action == Action::kShow || line.action == Action::kCheck) {
-      line = UsageError(command + (line.action == Action::kShow ? " takes only --json" : " takes no arguments") +
-                        ", not '" + Printable(arg) + "'");
-      return;
-    }
+// The command of that name, or kUsageError.
+Action CommandNamed(const std::string& name) {
+  if (name == "show") return Action::kShow;
+  if (name == "get") return Action::kGet;
+  if (name == "set") return Action::kSet;
+  if (name == "check") return Action::kCheck;
+  return Action::kUsageError;
+}
+
+// The command's operands and options against what it takes: the line stays as it is or
+// turns into a usage error.
+void CheckCommand(CommandLine& line, const std::string& command, bool json) {
+  const bool show = line.action == Action::kShow;
+  if (json && !show) {
+    line = UsageError(command.empty() ? "option '--json' needs the command show"
+                                      : "unknown option '--json' for " + command);
+    return;
   }
-  if (line.action == Action::kShow) {
-    line.json = !line.operands.empty();
-    line.operands.clear();
+  if (line.from && line.action != Action::kSet) {
+    line = UsageError(command.empty() ? "option '--from' needs the command set"
+                                      : "unknown option '--from' for " + command);
+    return;
+  }
+  line.json = json;
+  if ((show || line.action == Action::kCheck) && !line.operands.empty()) {
+    line = UsageError(command + (show ? " takes only --json" : " takes no arguments") + ", not '" +
+                      Printable(line.operands.front()) + "'");
+    return;
   }
   if (line.operands.empty() && line.action == Action::kGet) line = UsageError("get needs the names of settings");
-  if (line.operands.empty() && line.action == Action::kSet) line = UsageError("set needs NAME=VALUE");
+  if (line.operands.empty() && !line.from && line.action == Action::kSet)
+    line = UsageError("set needs NAME=VALUE or --from FILE");
 }
 
 }  // namespace
@@ -58,41 +70,51 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     if (arg == "-V" || arg == "--version") return Only(Action::kVersion);
   }
   CommandLine line;
-  std::size_t i = 0;
-  for (; i < arguments.size(); ++i) {
+  std::string command;
+  bool json = false, ended = false;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& arg = arguments[i];
-    if (arg == "--") {
-      ++i;
-      break;
+    const bool option = !ended && StartsWith(arg, "-") && arg.size() > 1;
+    if (!option) {
+      if (command.empty()) {
+        command = arg;
+        line.action = CommandNamed(arg);
+        if (line.action == Action::kUsageError) return UsageError("unknown command '" + Printable(arg) + "'");
+      } else {
+        line.operands.push_back(arg);
+      }
+      continue;
     }
-    if (arg == "-C" || arg == "--directory") {
-      if (i + 1 >= arguments.size()) return UsageError("option '" + arg + "' needs a directory");
-      line.directories.push_back(arguments[++i]);
-    } else if (StartsWith(arg, "--directory=")) {
-      line.directories.push_back(arg.substr(std::string_view("--directory=").size()));
-    } else if (StartsWith(arg, "-C")) {
-      line.directories.push_back(arg.substr(2));
-    } else if (StartsWith(arg, "-") && arg.size() > 1) {
-      return UsageError("unknown option '" + Printable(arg) + "'");
+    // The value of an option that takes one: "--opt=VALUE", "-CVALUE" or the next argument.
+    std::string value;
+    auto take_value = [&](std::string_view name, std::size_t attached) {
+      if (arg.size() > name.size()) {
+        value = arg.substr(attached);
+        return true;
+      }
+      if (i + 1 >= arguments.size()) return false;
+      value = arguments[++i];
+      return true;
+    };
+    if (arg == "--") {
+      ended = true;
+    } else if (arg == "--json") {
+      json = true;
+    } else if (StartsWith(arg, "-C") || arg == "--directory" || StartsWith(arg, "--directory=")) {
+      const std::string_view name = StartsWith(arg, "-C") ? "-C" : "--directory";
+      if (!take_value(name, name == "-C" ? 2 : name.size() + 1))
+        return UsageError("option '" + arg + "' needs a directory");
+      line.directories.push_back(value);
+    } else if (arg == "--from" || StartsWith(arg, "--from=")) {
+      if (!take_value("--from", std::string_view("--from=").size()) || value.empty())
+        return UsageError("option '--from' needs a file name, or - for standard input");
+      if (line.from) return UsageError("option '--from' given more than once");
+      line.from = value;
     } else {
-      break;
+      return UsageError("unknown option '" + Printable(arg) + "'");
     }
   }
-  if (i == arguments.size()) return line;
-
-  const std::string& command = arguments[i];
-  if (command == "show")
-    line.action = Action::kShow;
-  else if (command == "get")
-    line.action = Action::kGet;
-  else if (command == "set")
-    line.action = Action::kSet;
-  else if (command == "check")
-    line.action = Action::kCheck;
-  else
-    return UsageError("unknown command '" + Printable(command) + "'");
-  line.operands.assign(arguments.begin() + static_cast<std::ptrdiff_t>(i + 1), arguments.end());
-  CheckOperands(line, command);
+  CheckCommand(line, command, json);
   return line;
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -34,6 +35,7 @@ struct ParseCase {
   Args operands = {};
   bool json = false;
   std::string error = {};
+  std::optional<std::string> from = {};
 };
 
 std::ostream& operator<<(std::ostream& os, const ParseCase& c) {
@@ -52,6 +54,7 @@ TEST_P(ParseTest, ReadsTheArguments) {
   EXPECT_EQ(line.operands, c.operands);
   EXPECT_EQ(line.json, c.json);
   EXPECT_EQ(line.error, c.error);
+  EXPECT_EQ(line.from, c.from);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -81,12 +84,36 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{{"edit"}, Action::kUsageError, {}, {}, false, "unknown command 'edit'"},
         ParseCase{{"ed\nit"}, Action::kUsageError, {}, {}, false, "unknown command 'ed\\x0Ait'"},
         ParseCase{{"show", "mailer"}, Action::kUsageError, {}, {}, false, "show takes only --json, not 'mailer'"},
-        ParseCase{{"show", "-j"}, Action::kUsageError, {}, {}, false, "unknown option '-j' for show"},
+        ParseCase{{"show", "-j"}, Action::kUsageError, {}, {}, false, "unknown option '-j'"},
         ParseCase{{"check", "now"}, Action::kUsageError, {}, {}, false, "check takes no arguments, not 'now'"},
         ParseCase{{"get"}, Action::kUsageError, {}, {}, false, "get needs the names of settings"},
-        ParseCase{{"set"}, Action::kUsageError, {}, {}, false, "set needs NAME=VALUE"},
+        ParseCase{{"set"}, Action::kUsageError, {}, {}, false, "set needs NAME=VALUE or --from FILE"},
         ParseCase{{"set", "--json"}, Action::kUsageError, {}, {}, false, "unknown option '--json' for set"},
-        ParseCase{{"show", "-C", "d"}, Action::kUsageError, {}, {}, false, "unknown option '-C' for show"}),
+        ParseCase{{"--json"}, Action::kUsageError, {}, {}, false, "option '--json' needs the command show"},
+        ParseCase{{"--json", "show"}, Action::kShow, {}, {}, true},
+        // Options after the command and among its operands; "--" ends them anywhere.
+        ParseCase{{"show", "-C", "d"}, Action::kShow, {"d"}},
+        ParseCase{{"get", "mailer", "-C", "n1", "timeout"}, Action::kGet, {"n1"}, {"mailer", "timeout"}},
+        ParseCase{{"-C", "a", "get", "mailer", "--directory=b"}, Action::kGet, {"a", "b"}, {"mailer"}},
+        ParseCase{{"get", "--", "mailer"}, Action::kGet, {}, {"mailer"}},
+        ParseCase{{"get", "--", "-x", "-C", "d", "--"}, Action::kGet, {}, {"-x", "-C", "d", "--"}},
+        ParseCase{{"set", "--", "mailer=X", "--help"}, Action::kSet, {}, {"mailer=X", "--help"}},
+        ParseCase{{"-C", "--", "show"}, Action::kShow, {"--"}},
+        ParseCase{{"show", "--", "--json"}, Action::kUsageError, {}, {}, false, "show takes only --json, not '--json'"},
+        // set --from FILE, or - for standard input.
+        ParseCase{{"set", "--from", "-"}, Action::kSet, {}, {}, false, "", "-"},
+        ParseCase{{"--from", "n1.txt", "set", "timeout=5"}, Action::kSet, {}, {"timeout=5"}, false, "", "n1.txt"},
+        ParseCase{{"set", "--from=-x"}, Action::kSet, {}, {}, false, "", "-x"},
+        ParseCase{{"set", "--from"}, Action::kUsageError, {}, {}, false,
+                  "option '--from' needs a file name, or - for standard input"},
+        ParseCase{{"set", "--from="}, Action::kUsageError, {}, {}, false,
+                  "option '--from' needs a file name, or - for standard input"},
+        ParseCase{{"set", "--from", "a", "--from", "a"}, Action::kUsageError, {}, {}, false,
+                  "option '--from' given more than once"},
+        ParseCase{{"get", "mailer", "--from", "a"}, Action::kUsageError, {}, {}, false,
+                  "unknown option '--from' for get"},
+        ParseCase{{"--from", "a"}, Action::kUsageError, {}, {}, false, "option '--from' needs the command set"},
+        ParseCase{{"set", "--fromage"}, Action::kUsageError, {}, {}, false, "unknown option '--fromage'"}),
     [](const auto& info) {
       // The case's number and its arguments in letters and digits: "3_directory_bbs_door".
       std::string name = std::to_string(info.index);
