@@ -42,9 +42,7 @@ using namespace zentrel;
 
 // Help, version, usage errors and the settings commands: plain standard output and error,
 // no terminal and no toolkit.
-[[noreturn]] void RunWithoutTerminal(const CommandLine& line, const std::string& program) {
-  CommandContext context;
-  context.program = program;
+[[noreturn]] void RunWithoutTerminal(const CommandLine& line, CommandContext& context) {
   context.utf8 = LocaleIsUtf8();
   static StreamHost host(context.utf8);
   static PosixFileSystem files;
@@ -64,6 +62,9 @@ int main(int argc, char** argv) {
   if (argc <= 1) RunInteractive();
   const std::string program = ProgramName(argv[0]);
   const CommandLine line = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  CommandContext context;
+  context.program = program;
+  context.file = ConfigFileName(line.directories);
   if (line.action != CommandLine::Action::kHelp && line.action != CommandLine::Action::kVersion &&
       line.action != CommandLine::Action::kUsageError) {
     for (const std::string& directory : line.directories) {
@@ -75,5 +76,5 @@ int main(int argc, char** argv) {
     }
   }
   if (line.action == CommandLine::Action::kInteractive) RunInteractive();
-  RunWithoutTerminal(line, program);
+  RunWithoutTerminal(line, context);
 }

@@ -118,6 +118,20 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   return line;
 }
 
+std::string ConfigFileName(const std::vector<std::string>& directories) {
+  std::string path;
+  auto append = [&path](std::string_view name) {
+    if (!path.empty() && path.back() != '/') path += '/';
+    path += name;
+  };
+  for (const std::string& directory : directories) {
+    if (StartsWith(directory, "/")) path.clear();
+    append(directory);
+  }
+  append("ZENTREL.CFG");
+  return Printable(path);
+}
+
 std::string ProgramName(const char* argv0) {
   std::string_view path = argv0 != nullptr ? argv0 : "";
   while (!path.empty() && path.back() == '/') path.remove_suffix(1);

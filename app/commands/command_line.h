@@ -39,6 +39,10 @@ struct CommandLine {
 // --json belongs to show and --from to set: with another command they are unknown.
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
+// ZENTREL.CFG as the directories name it, each taken from the one before as -C takes them:
+// "ZENTREL.CFG" without one, "n2/ZENTREL.CFG" for -C n2, "/bbs/ZENTREL.CFG" for -C a -C /bbs.
+std::string ConfigFileName(const std::vector<std::string>& directories);
+
 // The base name of the program as it was started ("/usr/bin/zentrel-setup" gives
 // "zentrel-setup"); "zentrel-setup" when it has none.
 std::string ProgramName(const char* argv0);

@@ -37,17 +37,18 @@ std::string ReadProblem(const LoadedFile& loaded) {
 // The commands' one road to the file: LoadConfig, as the program loads it. False, with
 // the refusal in output, for a file that is corrupt or cannot be read: the defaults the
 // program would start from are not what the file holds.
-bool Load(ConfigRecord& record, LoadedFile& loaded, const std::string& prefix, CommandOutput& output) {
+bool Load(ConfigRecord& record, LoadedFile& loaded, const std::string& prefix, const CommandContext& context,
+          CommandOutput& output) {
   switch (LoadConfig(record, &loaded)) {
     case LoadResult::kLoaded:
     case LoadResult::kDefaults:
       return true;
     case LoadResult::kUnreadable:
-      output.err += prefix + "ZENTREL.CFG is corrupt: shorter than one record of " + RecordSize() +
+      output.err += prefix + context.file + " is corrupt: shorter than one record of " + RecordSize() +
                     " bytes; it is left as it was\n";
       break;
     case LoadResult::kCannotRead:
-      output.err += prefix + "ZENTREL.CFG cannot be read: " + ReadProblem(loaded) + "\n";
+      output.err += prefix + context.file + " cannot be read: " + ReadProblem(loaded) + "\n";
       break;
   }
   output.status = 1;
@@ -57,7 +58,7 @@ bool Load(ConfigRecord& record, LoadedFile& loaded, const std::string& prefix, C
 void Show(const CommandLine& line, const CommandContext& context, CommandOutput& output) {
   ConfigRecord record;
   LoadedFile loaded;
-  if (!Load(record, loaded, context.program + ": show: ", output)) return;
+  if (!Load(record, loaded, context.program + ": show: ", context, output)) return;
   const auto settings = AllSettings();
   if (line.json) output.out += "{\n";
   for (std::size_t i = 0; i < settings.size(); ++i) {
@@ -82,7 +83,7 @@ void Get(const CommandLine& line, const CommandContext& context, CommandOutput& 
   }
   ConfigRecord record;
   LoadedFile loaded;
-  if (!Load(record, loaded, prefix, output)) return;
+  if (!Load(record, loaded, prefix, context, output)) return;
   for (const std::string& name : line.operands)
     output.out += ValueText(ShownValue(record, *FindSetting(name)), context.utf8) + "\n";
 }
@@ -92,13 +93,13 @@ void Set(const CommandLine& line, const CommandContext& context, CommandOutput& 
   // As the program does: the lock before the file is read, so that no other copy saves
   // between the reading and the saving.
   if (LockConfig() == FileSystem::LockState::kHeldElsewhere) {
-    output.err += prefix + "ZENTREL.CFG is being edited elsewhere; nothing written\n";
+    output.err += prefix + context.file + " is being edited elsewhere; nothing written\n";
     output.status = 1;
     return;
   }
   ConfigRecord record;
   LoadedFile loaded;
-  if (!Load(record, loaded, prefix, output)) return;
+  if (!Load(record, loaded, prefix, context, output)) return;
   std::vector<std::string> problems;
   std::set<std::string> seen;
   for (const std::string& assignment : line.operands) {
@@ -126,7 +127,7 @@ void Set(const CommandLine& line, const CommandContext& context, CommandOutput& 
   }
   // A program that does not lock the file may have written it meanwhile.
   if (ChangedOnDisk(loaded)) {
-    output.err += prefix + "ZENTREL.CFG changed on disk while it was being set; nothing written\n";
+    output.err += prefix + context.file + " changed on disk while it was being set; nothing written\n";
     output.status = 1;
     return;
   }
@@ -159,6 +160,16 @@ void Check(const CommandContext& context, CommandOutput& output) {
     warning += (warning.empty() ? "" : " ") + box_line.substr(first, box_line.find_last_not_of(' ') + 1 - first);
   }
   if (!warning.empty()) lines.insert(lines.begin(), "ZENTREL.CFG: " + warning);
+  // After -C every line names the file as it was given, so that the lines of a loop over
+  // the nodes' directories tell which node they are about.
+  const std::string own = "ZENTREL.CFG: ";
+  const bool named = context.file + ": " != own;
+  for (std::string& line : lines) {
+    if (line.rfind(own, 0) == 0)
+      line.replace(0, own.size(), context.file + ": ");
+    else if (named)
+      line.insert(0, context.file + ": ");
+  }
   for (const std::string& line : lines) output.out += line + "\n";
   output.status = lines.empty() ? 0 : 1;
 }

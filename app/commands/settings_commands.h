@@ -10,6 +10,8 @@ namespace zentrel {
 struct CommandContext {
   std::string program = "zentrel-setup";
   bool utf8 = true;
+  // ZENTREL.CFG as the messages name it: "n2/ZENTREL.CFG" after -C n2 (see ConfigFileName).
+  std::string file = "ZENTREL.CFG";
 };
 
 // What a command leaves: its exit status and the bytes for standard output and error.
@@ -25,7 +27,8 @@ struct CommandOutput {
 //   get NAME...    the named values, one a line; an unknown name: status 1, nothing printed
 //   set N=V...     stores them all and saves, or refuses (status 1, a line per problem on
 //                  standard error, nothing written)
-//   check          a line for each thing out of the ordinary (status 1), or nothing (0)
+//   check          a line for each thing out of the ordinary (status 1), or nothing (0);
+//                  after -C each line starts with the file's name
 // They load with LoadConfig and set saves with SaveConfig, as the interactive program
 // does, so a fatal I/O error ends the process with its report. A corrupt file (shorter
 // than a record) is refused with status 1 and left as it was. Needs Sys(), not the toolkit.

@@ -18,11 +18,11 @@ class CommandTest : public ::testing::Test {
  protected:
   using Bytes = std::vector<uint8_t>;
 
-  // Runs "zentrel-setup ARGS..." (as a UTF-8 locale unless utf8 is false).
+  // Runs "zentrel-setup ARGS..." (as a UTF-8 locale unless utf8 is false) in context.
   CommandOutput Run(std::vector<std::string> args, bool utf8 = true) {
-    CommandContext context;
-    context.utf8 = utf8;
-    return RunCommand(ParseCommandLine(args), context);
+    CommandContext run = context;
+    run.utf8 = utf8;
+    return RunCommand(ParseCommandLine(args), run);
   }
   // As Run, for a command that ends the process: answers its exit status.
   int RunToExit(std::vector<std::string> args) {
@@ -48,6 +48,7 @@ class CommandTest : public ::testing::Test {
   }
 
   ScriptedMachine m;
+  CommandContext context;  // the file's name and set --from's input, as the caller gives them
 };
 
 // Sets a short string in raw file bytes: its length byte and its characters.

@@ -125,6 +125,17 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
+TEST(ConfigFileNameTest, IsTheFileAsTheDirectoriesNameIt) {
+  EXPECT_EQ(ConfigFileName({}), "ZENTREL.CFG");
+  EXPECT_EQ(ConfigFileName({"n2"}), "n2/ZENTREL.CFG");
+  EXPECT_EQ(ConfigFileName({"n2/"}), "n2/ZENTREL.CFG");
+  EXPECT_EQ(ConfigFileName({"."}), "./ZENTREL.CFG");
+  EXPECT_EQ(ConfigFileName({"bbs", "../n2"}), "bbs/../n2/ZENTREL.CFG");
+  EXPECT_EQ(ConfigFileName({"a", "/bbs/n2", "door"}), "/bbs/n2/door/ZENTREL.CFG");
+  EXPECT_EQ(ConfigFileName({"/"}), "/ZENTREL.CFG");
+  EXPECT_EQ(ConfigFileName({"n\n2"}), "n\\x0A2/ZENTREL.CFG");
+}
+
 TEST(ProgramNameTest, IsTheBaseName) {
   EXPECT_EQ(ProgramName("/usr/local/bin/zentrel-setup"), "zentrel-setup");
   EXPECT_EQ(ProgramName("build/debug/zentrel-setup"), "zentrel-setup");

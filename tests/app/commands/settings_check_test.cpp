@@ -64,6 +64,36 @@ TEST_F(CheckTest, AShortFileIsCorrupt) {
   }
 }
 
+// After -C every line names the file as the directories gave it, so that a loop over the
+// nodes tells them apart; without -C the lines stay as they are.
+TEST_F(CheckTest, AfterADirectoryEveryLineNamesTheFile) {
+  context.file = "n2/ZENTREL.CFG";
+  CommandOutput out = Run({"check"});
+  EXPECT_EQ(out.status, 1);
+  EXPECT_EQ(out.out, "n2/ZENTREL.CFG: there is none; the program starts from the defaults of a new record\n");
+
+  Bytes file = test::DefaultFileBytes();
+  file[118] = 2;
+  file.resize(300, 'x');
+  PutFile(file);
+  m.files.read_only.insert("ZENTREL.CFG");
+  out = Run({"check"});
+  EXPECT_EQ(out.status, 1);
+  EXPECT_EQ(out.out,
+            "n2/ZENTREL.CFG: You may not write ZENTREL.CFG. Changes cannot be saved.\n"
+            "n2/ZENTREL.CFG: longer than one record of 290 bytes; the rest is cut at the next save\n"
+            "n2/ZENTREL.CFG: show_logo: flag byte 2 is neither 0 (no) nor 1 (yes); the dialog shows it checked (yes)\n");
+
+  PutFile(Bytes(100, 5));
+  m.files.read_only.clear();
+  out = Run({"check"});
+  EXPECT_EQ(out.out, "n2/ZENTREL.CFG: shorter than one record of 290 bytes; the program refuses it as corrupt\n");
+  // The other commands name it so too.
+  EXPECT_EQ(Run({"get", "timeout"}).err,
+            "zentrel-setup: get: n2/ZENTREL.CFG is corrupt: shorter than one record of 290 bytes; it is left as "
+            "it was\n");
+}
+
 struct Anomaly {
   std::string what;
   std::function<void(Bytes&)> change;
