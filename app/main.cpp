@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/commands/assignment_lines.h"
 #include "app/commands/command_line.h"
 #include "app/commands/locale_text.h"
 #include "app/commands/settings_commands.h"
@@ -14,6 +15,7 @@
 #include "app/startup.h"
 #include "platform/machine/platform.h"
 #include "platform/machine/run_time_error.h"
+#include "platform/system/bounded_input.h"
 #include "platform/system/error_text.h"
 #include "platform/system/posix_file_system.h"
 #include "platform/system/process_environment.h"
@@ -65,6 +67,14 @@ int main(int argc, char** argv) {
   CommandContext context;
   context.program = program;
   context.file = ConfigFileName(line.directories);
+  // set --from's input, before -C: a relative file name is where the sysop typed it.
+  if (line.action == CommandLine::Action::kSet && line.from) {
+    BoundedInput input = ReadBoundedInput(*line.from, kMaxInputBytes);
+    context.input.name = *line.from == "-" ? "standard input" : Printable(*line.from);
+    context.input.bytes = std::move(input.bytes);
+    context.input.error = input.error;
+    context.input.too_long = input.too_long;
+  }
   if (line.action != CommandLine::Action::kHelp && line.action != CommandLine::Action::kVersion &&
       line.action != CommandLine::Action::kUsageError) {
     for (const std::string& directory : line.directories) {

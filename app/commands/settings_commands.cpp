@@ -4,6 +4,7 @@
 #include <set>
 #include <vector>
 
+#include "app/commands/assignment_lines.h"
 #include "app/commands/locale_text.h"
 #include "app/commands/setting_table.h"
 #include "app/commands/setting_value.h"
@@ -88,8 +89,68 @@ void Get(const CommandLine& line, const CommandContext& context, CommandOutput& 
     output.out += ValueText(ShownValue(record, *FindSetting(name)), context.utf8) + "\n";
 }
 
+// Where an assignment came from, for its message: "" for an argument, "n1.txt:3: " for
+// a line of --from's input.
+std::string Where(const Assignment& a, const SetInput& input) {
+  return a.line == 0 ? std::string() : input.name + ":" + std::to_string(a.line) + ": ";
+}
+
+// Stores the assignments into the loaded record, in their order. What is wrong goes to
+// problems, a line each; a line of --from's input that would change the sysop's or the
+// BBS's name, which the program never changes, is left out with a note instead, so that
+// what show printed for one node can be given to another.
+void StoreAssignments(ConfigRecord& record, const std::vector<Assignment>& assignments,
+                      const CommandContext& context, std::vector<std::string>& problems,
+                      std::vector<std::string>& notes) {
+  std::set<std::string> seen;
+  for (const Assignment& a : assignments) {
+    const std::string where = Where(a, context.input);
+    const std::string in_line = a.line == 0 ? std::string() : ", in \"" + a.text + "\"";
+    if (!a.problem.empty()) {
+      problems.push_back(where + a.problem);
+      continue;
+    }
+    const Setting* setting = FindSetting(a.name);
+    if (setting == nullptr) {
+      problems.push_back(where + Printable(a.name) + ": unknown setting" + in_line);
+      continue;
+    }
+    if (!seen.insert(a.name).second) {
+      problems.push_back(where + a.name + ": given more than once" + in_line);
+      continue;
+    }
+    if (a.line != 0 && setting->kind == SettingKind::kFixedText) {
+      // Compared as show prints it: in a locale that shows some of its codes as '?', the
+      // line of this very file reads back the same.
+      const std::string kept = TextForLocale(ShownValue(record, *setting).text, context.utf8);
+      if (a.value != kept)
+        notes.push_back("note: " + where + a.name + " skipped, as the program never changes it: it stays \"" +
+                        kept + "\" here (the line has \"" + Printable(a.value) + "\")");
+      continue;
+    }
+    if (std::string problem = StoreSetting(record, *setting, a.value, context.utf8); !problem.empty())
+      problems.push_back(where + a.name + ": " + problem + in_line);
+  }
+}
+
+// Why --from's input cannot be used, or the empty string.
+std::string InputProblem(const SetInput& input) {
+  if (input.error != 0) return "cannot read " + input.name + ": " + std::strerror(input.error);
+  if (input.too_long)
+    return input.name + ": more than " + std::to_string(kMaxInputBytes) +
+           " bytes, far more than any list of settings";
+  return {};
+}
+
 void Set(const CommandLine& line, const CommandContext& context, CommandOutput& output) {
   const std::string prefix = context.program + ": set: ";
+  if (line.from) {
+    if (const std::string problem = InputProblem(context.input); !problem.empty()) {
+      output.err += prefix + problem + "; nothing written\n";
+      output.status = 1;
+      return;
+    }
+  }
   // As the program does: the lock before the file is read, so that no other copy saves
   // between the reading and the saving.
   if (LockConfig() == FileSystem::LockState::kHeldElsewhere) {
@@ -100,28 +161,18 @@ void Set(const CommandLine& line, const CommandContext& context, CommandOutput& 
   ConfigRecord record;
   LoadedFile loaded;
   if (!Load(record, loaded, prefix, context, output)) return;
-  std::vector<std::string> problems;
-  std::set<std::string> seen;
-  for (const std::string& assignment : line.operands) {
-    const std::size_t equals = assignment.find('=');
-    if (equals == std::string::npos) {
-      problems.push_back('\'' + Printable(assignment) + "' is not NAME=VALUE");
-      continue;
-    }
-    const std::string name = assignment.substr(0, equals);
-    const Setting* setting = FindSetting(name);
-    if (setting == nullptr) {
-      problems.push_back(Printable(name) + ": unknown setting");
-    } else if (!seen.insert(name).second) {
-      problems.push_back(name + ": given more than once");
-    } else if (std::string problem = StoreSetting(record, *setting, std::string_view(assignment).substr(equals + 1),
-                                                  context.utf8);
-               !problem.empty()) {
-      problems.push_back(name + ": " + problem);
-    }
-  }
+  std::vector<Assignment> assignments;
+  if (line.from) assignments = ReadAssignmentLines(context.input.bytes);
+  for (const std::string& argument : line.operands) assignments.push_back(ArgumentAssignment(argument));
+  std::vector<std::string> problems, notes;
+  StoreAssignments(record, assignments, context, problems, notes);
   if (!problems.empty()) {
-    for (const std::string& problem : problems) output.err += prefix + problem + "\n";
+    // A line each, but not a flood for an input that is no list of settings at all.
+    constexpr std::size_t kShownProblems = 20;
+    for (std::size_t i = 0; i < problems.size() && i < kShownProblems; ++i)
+      output.err += prefix + problems[i] + "\n";
+    if (problems.size() > kShownProblems)
+      output.err += prefix + "and " + std::to_string(problems.size() - kShownProblems) + " more problems\n";
     output.status = 1;
     return;
   }
@@ -132,6 +183,7 @@ void Set(const CommandLine& line, const CommandContext& context, CommandOutput& 
     return;
   }
   if (SaveFailure failed = SaveConfig(record)) RunTimeError(failed.error, failed.operation);
+  for (const std::string& note : notes) output.err += context.program + ": set: " + note + "\n";
 }
 
 void Check(const CommandContext& context, CommandOutput& output) {

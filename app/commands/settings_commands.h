@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "app/commands/assignment_lines.h"
 #include "app/commands/command_line.h"
 
 namespace zentrel {
@@ -12,6 +13,7 @@ struct CommandContext {
   bool utf8 = true;
   // ZENTREL.CFG as the messages name it: "n2/ZENTREL.CFG" after -C n2 (see ConfigFileName).
   std::string file = "ZENTREL.CFG";
+  SetInput input;  // set --from's input, read by the caller
 };
 
 // What a command leaves: its exit status and the bytes for standard output and error.
@@ -26,7 +28,9 @@ struct CommandOutput {
 //   show [--json]  every setting, "name = value" a line, or one JSON object
 //   get NAME...    the named values, one a line; an unknown name: status 1, nothing printed
 //   set N=V...     stores them all and saves, or refuses (status 1, a line per problem on
-//                  standard error, nothing written)
+//                  standard error, nothing written); --from adds the lines of an input as
+//                  show prints them, leaving out the sysop's and BBS's names with a note
+//                  where they differ
 //   check          a line for each thing out of the ordinary (status 1), or nothing (0);
 //                  after -C each line starts with the file's name
 // They load with LoadConfig and set saves with SaveConfig, as the interactive program

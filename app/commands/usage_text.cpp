@@ -8,7 +8,7 @@ namespace {
 constexpr char kHelp[] = R"(Usage: zentrel-setup [-C DIR]
        zentrel-setup [-C DIR] show [--json]
        zentrel-setup [-C DIR] get NAME...
-       zentrel-setup [-C DIR] set NAME=VALUE...
+       zentrel-setup [-C DIR] set [--from FILE] [NAME=VALUE...]
        zentrel-setup [-C DIR] check
        zentrel-setup --help | --version
 
@@ -38,12 +38,20 @@ Commands (no terminal needed):
   show [--json]        every setting, "name = value" a line, or one JSON object
   get NAME...          the values of the named settings, one a line
   set NAME=VALUE...    change settings and save: all of them or none
+  set --from FILE      the same, from lines as show prints them ("name = value";
+                       blank lines and # comments too) in FILE, or - for
+                       standard input; sysop and bbs_name lines are left out,
+                       with a note where they differ. To copy a node:
+    zentrel-setup -C n1 show | zentrel-setup -C n2 set --from -
   check                what in ZENTREL.CFG is out of the ordinary, a line each
+                       (after -C, each line starts with DIR/ZENTREL.CFG)
 
 Options:
   -C DIR, --directory=DIR   work on DIR/ZENTREL.CFG, for every form above
+  --from FILE               set's lines, from FILE (where you are, not in DIR)
   -h, --help                this text
   -V, --version             the version
+Options may stand before or after the command; "--" ends them.
 
 Settings:
   slot1.start slot2.start slot3.start slot4.start   HH:MM, 00:00 to 23:59
@@ -63,7 +71,8 @@ cutting it. Texts are UTF-8 in a UTF-8 locale, code page 437 bytes otherwise.
 Exit status:
   0  a normal end, saved or not; a command done; check found nothing
   1  ZENTREL.CFG is shorter than one record (corrupt), or a command cannot
-     read it; set refused a value, or get a name; check found something
+     read it; set refused a value or its --from input, or get a name; check
+     found something
   2  a wrong command line, or a -C directory that cannot be entered
   3  no terminal, or one terminfo does not know (full screen only)
   4  the terminal was smaller than 80 x 24 and Esc or Ctrl-C left (full

@@ -143,6 +143,66 @@ expect "-C twice" 0 "" ""
 run "$d" -C missing show
 expect "-C missing" 2 "" "zentrel-setup: cannot change to directory 'missing': No such file or directory"
 
+begin "options after the command; -- ends them"
+d="$(fresh)"
+mkdir "$d/n1"
+run "$d" set timeout=5 -C n1
+expect "set ... -C n1" 0 "" ""
+run "$d" get timeout -C n1 mailer
+expect "get NAME -C n1 NAME" 0 $'5\nC:\\FD\\FD.EXE' ""
+run "$d" -C n1 get -- -C
+expect "get -- -C" 1 "" "zentrel-setup: get: -C: unknown setting"
+
+begin "check after -C names the file as given"
+printf '\x02' | dd of="$d/n1/ZENTREL.CFG" bs=1 seek=118 conv=notrunc status=none
+mkdir "$d/n2"
+for node in n1 n2; do
+  run "$d" -C "$node" check
+  printf '%s\n' "$out"
+done >"$scratch/checks"
+[ "$(cat "$scratch/checks")" = "n1/ZENTREL.CFG: show_logo: flag byte 2 is neither 0 (no) nor 1 (yes); the dialog shows it checked (yes)
+n2/ZENTREL.CFG: there is none; the program starts from the defaults of a new record" ] ||
+  fail "check in a loop over -C: $(cat "$scratch/checks")"
+
+begin "show of one node into set --from - of another, whose sysop differs"
+d="$(fresh)"
+mkdir "$d/n1" "$d/n2"
+run "$d" -C n1 set 'slot1.start=22:00' 'users_path=D:\RA\ÄRGER\' 'mailer=C:\BT\BT.EXE' show_logo=yes errorlevel.9600=96
+run "$d" -C n2 set timeout=9
+# Node 1's own sysop name (12 characters at offset 48), which no command sets.
+printf '\x0cSysop Node 1' | dd of="$d/n1/ZENTREL.CFG" bs=1 seek=48 conv=notrunc status=none
+cp "$d/n2/ZENTREL.CFG" "$scratch/n2-before"
+(cd "$d" && env -u TERM LC_ALL=C.UTF-8 "$bin" -C n1 show | env -u TERM LC_ALL=C.UTF-8 "$bin" -C n2 set --from - \
+  >"$scratch/out" 2>"$scratch/err")
+status=$?
+[ "$status" = 0 ] || fail "show | set --from -: status $status: $(cat "$scratch/err")"
+[ "$(cat "$scratch/err")" = 'zentrel-setup: set: note: standard input:32: sysop skipped, as the program never changes it: it stays "NoName Sysop" here (the line has "Sysop Node 1")' ] ||
+  fail "show | set --from -: standard error $(cat "$scratch/err")"
+run "$d" -C n1 show
+grep -v '^sysop = ' "$scratch/out" >"$scratch/n1-shown"
+run "$d" -C n2 show
+grep -v '^sysop = ' "$scratch/out" >"$scratch/n2-shown"
+cmp -s "$scratch/n1-shown" "$scratch/n2-shown" || fail "node 2 differs from node 1: $(diff "$scratch/n1-shown" "$scratch/n2-shown")"
+cmp -s <(head -c 115 "$scratch/n2-before" | tail -c 67) <(head -c 115 "$d/n2/ZENTREL.CFG" | tail -c 67) ||
+  fail "node 2's sysop and BBS names changed"
+
+begin "set --from FILE with a bad line writes nothing and names the line"
+cp "$d/n2/ZENTREL.CFG" "$scratch/n2-before"
+printf '# node 2\n\ntimeout = 3\nmailer = C:\\BINKLEY\\BT.EXE\n' >"$d/node2.txt"
+run "$d" -C n2 set --from node2.txt
+expect "set --from with a bad line" 1 "" \
+  'zentrel-setup: set: node2.txt:4: mailer: at most 12 characters, got 17, in "mailer = C:\BINKLEY\BT.EXE"'
+cmp -s "$d/n2/ZENTREL.CFG" "$scratch/n2-before" || fail "a refused set --from changed the file"
+printf 'timeout = 3\n' >"$d/node2.txt"
+run "$d" set -C n2 --from node2.txt
+expect "set --from FILE, FILE where the command was typed" 0 "" ""
+run "$d" -C n2 get timeout
+expect "the value set --from FILE gave" 0 3 ""
+head -c 3000000 /dev/zero | (cd "$d" && "$bin" -C n2 set --from - >/dev/null 2>"$scratch/err")
+status=$?
+[ "$status" = 1 ] && [ "$(cat "$scratch/err")" = "zentrel-setup: set: standard input: more than 1048576 bytes, far more than any list of settings; nothing written" ] ||
+  fail "set --from - of a huge input: status $status: $(cat "$scratch/err")"
+
 begin "texts: UTF-8 in a UTF-8 locale, code page 437 bytes in another"
 d="$(fresh)"
 run "$d" set 'log_file=C:\CAFÉ\RA.LOG'

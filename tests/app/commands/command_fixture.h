@@ -24,6 +24,12 @@ class CommandTest : public ::testing::Test {
     run.utf8 = utf8;
     return RunCommand(ParseCommandLine(args), run);
   }
+  // What set --from reads: the input of that name holds these bytes.
+  void GiveInput(const std::string& bytes, const std::string& name = "standard input") {
+    context.input = SetInput{};
+    context.input.name = name;
+    context.input.bytes = bytes;
+  }
   // As Run, for a command that ends the process: answers its exit status.
   int RunToExit(std::vector<std::string> args) {
     try {

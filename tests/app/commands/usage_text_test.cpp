@@ -40,7 +40,7 @@ TEST(UsageTextTest, HelpReadmeAndManualPageDocumentTheCommandsAndNames) {
   for (const auto& [where, text] : {std::pair{"--help", HelpText()}, {"README.md", readme}, {"manual page", manual}}) {
     for (const Setting& s : AllSettings())
       EXPECT_NE(text.find(std::string(s.name)), std::string::npos) << where << " lacks " << s.name;
-    for (const char* word : {"show", "--json", "get", "set", "check", "--help", "--version", "--directory", "-C"})
+    for (const char* word : {"show", "--json", "get", "set", "--from", "check", "--help", "--version", "--directory", "-C"})
       EXPECT_NE(text.find(word), std::string::npos) << where << " lacks " << word;
   }
 }
