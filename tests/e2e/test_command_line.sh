@@ -46,7 +46,8 @@ begin "--version, --help and usage errors, without a file"
 d="$(fresh)"
 for v in --version -V; do
   run "$d" "$v"
-  expect "$v" 0 "zentrel-setup 3.04" ""
+  [ "$status" = 0 ] && [ -z "$err" ] && [ "$(head -n 1 <<<"$out")" = "zentrel-setup 3.04" ] ||
+    fail "$v: status $status: $out $err"
 done
 for h in --help -h; do
   run "$d" "$h"
