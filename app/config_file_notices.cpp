@@ -91,9 +91,9 @@ bool AskWithTwoButtons(const std::string& first_line, const std::string& second_
   prompt.AddLine(Line(first_line));
   prompt.AddLine(Line(second_line));
   prompt.AddLine("");
-  prompt.SetButton(1, first_button, first_key, 3);
-  prompt.SetButton(2, second_button, second_key, 4);
-  return prompt.Run() == 3;
+  prompt.SetButton(1, first_button, first_key, kFormFinish);
+  prompt.SetButton(2, second_button, second_key, kFormEscape);
+  return prompt.Run() == kFormFinish;
 }
 
 }  // namespace

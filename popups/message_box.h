@@ -76,7 +76,7 @@ class PromptBox : public BoxBase {
  public:
   struct BoxButton {
     std::string caption;  // "~" marks the hot letter
-    FormResult result = 0;
+    FormResult result = kFormNothing;
     KeyCode hot_key = 0;
     int width = 0;  // the caption's length without its markers
   };

@@ -77,7 +77,7 @@ class ButtonRun : public FormBaseTest {
     form.Add(keys);
   }
   ButtonItem ok{10, 10, "  ~O~K  ", kFormFinish};
-  ButtonItem other{20, 10, " ~C~ontinue ", 9};
+  ButtonItem other{20, 10, " ~C~ontinue ", FormOutcome(1)};
   HotKeyItem keys;
   Form form;
 };
@@ -89,12 +89,12 @@ TEST_F(ButtonRun, ButtonsArePressedAtOnceByHotKeyOrClick) {
     int click_column;  // 0: no click
     FormResult result;
   } cases[] = {
-      {"hot key", {'C'}, 0, 9},
-      {"lower-case hot key", {'c'}, 0, 9},
+      {"hot key", {'C'}, 0, FormOutcome(1)},
+      {"lower-case hot key", {'c'}, 0, FormOutcome(1)},
       {"hot key of the current one", {'o'}, 0, kFormFinish},
       {"Enter", {kKeyEnter}, 0, kFormFinish},
-      {"Tab, Enter", {kKeyTab, kKeyEnter}, 0, 9},
-      {"click on the other", {}, 25, 9},
+      {"Tab, Enter", {kKeyTab, kKeyEnter}, 0, FormOutcome(1)},
+      {"click on the other", {}, 25, FormOutcome(1)},
       {"click on the current one", {}, 11, kFormFinish},
       {"click on the shadow", {kKeyEsc}, 16, kFormEscape},
       {"F10", {kKeyTab, kKeyF10}, 0, kFormFinish},

@@ -184,7 +184,7 @@ TEST_F(FormBaseTest, KeyItemAnswersItsKeyAndSetsTheFlagsOfItsResult) {
     FormResult result;
     bool escape;
     bool help;
-  } cases[] = {{3, false, false}, {4, true, false}, {8, false, true}};
+  } cases[] = {{kFormFinish, false, false}, {kFormEscape, true, false}, {kFormHelp, false, true}};
   for (const Case& c : cases) {
     KeyItem item(kKeyF2, c.result);
     EscapeRequested() = HelpRequested() = true;
@@ -200,7 +200,7 @@ TEST_F(FormBaseTest, KeyItemAnswersItsKeyAndSetsTheFlagsOfItsResult) {
 }
 
 TEST_F(FormBaseTest, KeyItemCoversNoCell) {
-  KeyItem item(27, 3);
+  KeyItem item(kKeyEsc, kFormFinish);
   for (int v : {-128, 0, 1, 80}) EXPECT_FALSE(item.Contains(v, v)) << v;
 }
 
@@ -210,9 +210,9 @@ TEST_F(FormBaseTest, HotKeyItemDefaultKeys) {
     KeyCode key;
     bool matches;
     FormResult result;
-  } cases[] = {{kKeyF10, true, 3},  {kKeyTab, true, 1},    {kKeyShiftTab, true, 2},
-               {kKeyEsc, true, 4},  {kKeyEnter, false, 0}, {kKeyDown, false, 0},
-               {kKeyCtrlS, true, 3}, {'s', false, 0}, {'S', false, 0}, {0, false, 0}};
+  } cases[] = {{kKeyF10, true, kFormFinish},  {kKeyTab, true, kFormNext},    {kKeyShiftTab, true, kFormPrevious},
+               {kKeyEsc, true, kFormEscape},  {kKeyEnter, false, kFormNothing}, {kKeyDown, false, kFormNothing},
+               {kKeyCtrlS, true, kFormFinish}, {'s', false, kFormNothing}, {'S', false, kFormNothing}, {0, false, kFormNothing}};
   for (const Case& c : cases) {
     EscapeRequested() = false;
     EXPECT_EQ(keys.MatchesKey(c.key), c.matches) << c.key;
@@ -228,9 +228,9 @@ TEST_F(FormBaseTest, HotKeyItemWithDialogKeys) {
     KeyCode key;
     bool matches;
     FormResult result;
-  } cases[] = {{kKeyEnter, true, 3}, {kKeyDown, true, 1}, {kKeyUp, true, 2},
-               {kKeyEsc, true, 4},   {kKeyF10, false, 0}, {kKeyTab, false, 0},
-               {kKeyCtrlS, false, 0}, {0, false, 0}};
+  } cases[] = {{kKeyEnter, true, kFormFinish}, {kKeyDown, true, kFormNext}, {kKeyUp, true, kFormPrevious},
+               {kKeyEsc, true, kFormEscape},   {kKeyF10, false, kFormNothing}, {kKeyTab, false, kFormNothing},
+               {kKeyCtrlS, false, kFormNothing}, {0, false, kFormNothing}};
   for (const Case& c : cases) {
     EXPECT_EQ(keys.MatchesKey(c.key), c.matches) << c.key;
     EXPECT_EQ(keys.Enter(c.key, 0, 0), c.result) << c.key;
@@ -240,9 +240,9 @@ TEST_F(FormBaseTest, HotKeyItemWithDialogKeys) {
 TEST_F(FormBaseTest, HotKeyItemTakesLowerCaseLettersAsUpperCase) {
   HotKeyItem keys;
   keys.SetKeys('N', 'P', 'Y', 'Q');
-  EXPECT_EQ(keys.Enter('y', 0, 0), 3);
-  EXPECT_EQ(keys.Enter('n', 0, 0), 1);
-  EXPECT_EQ(keys.Enter('q', 0, 0), 4);
+  EXPECT_EQ(keys.Enter('y', 0, 0), kFormFinish);
+  EXPECT_EQ(keys.Enter('n', 0, 0), kFormNext);
+  EXPECT_EQ(keys.Enter('q', 0, 0), kFormEscape);
 }
 
 }  // namespace

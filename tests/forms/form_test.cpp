@@ -211,11 +211,11 @@ TEST_F(FormRun, SecondRunStartsOnTheFieldThatWasCurrent) {
 }
 
 TEST_F(FormRun, KeyItemIsNeverFoundByAClick) {
-  KeyItem outcome(kKeyF2, 9);
+  KeyItem outcome(kKeyF2, FormOutcome(1));
   form.Add(outcome);
   m.Click(1, 1);
   Press({kKeyF2});
-  EXPECT_EQ(form.Run(), 9);
+  EXPECT_EQ(form.Run(), FormOutcome(1));
   EXPECT_EQ(CurrentField(), 0);
   EXPECT_EQ(fields[0].leave_calls, 2);  // before the key item answers, and at the end
 }
@@ -240,9 +240,9 @@ TEST_F(FormRun, HelpKeyCallsTheHelpHookAndTheRunGoesOn) {
 
 TEST_F(FormRun, FieldAnswersMoveTheFocusAndEndTheRun) {
   fields[0].answers = {{'n', kFormNext}, {'p', kFormPrevious}};
-  fields[2].answers = {{'z', 12}};
+  fields[2].answers = {{'z', FormOutcome(4)}};
   Press({'p', 'z'});
-  EXPECT_EQ(form.Run(), 12);
+  EXPECT_EQ(form.Run(), FormOutcome(4));
   EXPECT_EQ(CurrentField(), 2);
   EXPECT_EQ(fields[2].enters.back().code, 'p');
 }

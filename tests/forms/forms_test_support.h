@@ -11,6 +11,7 @@
 #include "screen/display_module.h"
 #include "screen/screen_module.h"
 #include "screen/screen_writer.h"
+#include "support/form_result_print.h"
 #include "support/scripted_machine.h"
 #include "windows/window_module.h"
 

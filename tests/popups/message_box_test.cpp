@@ -112,8 +112,8 @@ class PromptBoxTest : public MessageBoxTest {
     prompt.AddLine("");
     prompt.AddLine("         Do you want to save changes? ");
     prompt.AddLine("");
-    prompt.SetButton(1, " ~S~ave & Exit ", 'S', 3);
-    prompt.SetButton(2, " ~E~xit without Save ", 'E', 4);
+    prompt.SetButton(1, " ~S~ave & Exit ", 'S', kFormFinish);
+    prompt.SetButton(2, " ~E~xit without Save ", 'E', kFormEscape);
     const FormResult r = prompt.Run();
     prompt.GetBounds(x1, y1, x2, y2);
     return r;
@@ -124,7 +124,7 @@ class PromptBoxTest : public MessageBoxTest {
 TEST_F(PromptBoxTest, ExitPromptPlacesItsButtonsWithEqualGaps) {
   const std::vector<Cell> before = Cells();
   m.Key(kKeyEnter);
-  EXPECT_EQ(RunExitPrompt(), 3);
+  EXPECT_EQ(RunExitPrompt(), kFormFinish);
   EXPECT_EQ(x1, 19);
   EXPECT_EQ(x2, 59);
   EXPECT_EQ(y1, 9);
@@ -143,15 +143,15 @@ TEST_F(PromptBoxTest, ResultsOfKeysAndClicks) {
     FormResult result;
   };
   const Case cases[] = {
-      {"Enter on the first button", {kKeyEnter}, 3},
-      {"Tab then Enter", {kKeyTab, kKeyEnter}, 4},
-      {"Tab, Shift-Tab, Enter", {kKeyTab, kKeyShiftTab, kKeyEnter}, 3},
-      {"hot key of the second, lower case", {'e'}, 4},
-      {"hot key of the second, upper case", {'E'}, 4},
-      {"hot key of the first from the second", {kKeyTab, 's'}, 3},
-      {"F10", {kKeyTab, kKeyF10}, 3},
-      {"Ctrl-S, the second save key", {kKeyTab, kKeyCtrlS}, 3},
-      {"Esc", {kKeyEsc}, 4},
+      {"Enter on the first button", {kKeyEnter}, kFormFinish},
+      {"Tab then Enter", {kKeyTab, kKeyEnter}, kFormEscape},
+      {"Tab, Shift-Tab, Enter", {kKeyTab, kKeyShiftTab, kKeyEnter}, kFormFinish},
+      {"hot key of the second, lower case", {'e'}, kFormEscape},
+      {"hot key of the second, upper case", {'E'}, kFormEscape},
+      {"hot key of the first from the second", {kKeyTab, 's'}, kFormFinish},
+      {"F10", {kKeyTab, kKeyF10}, kFormFinish},
+      {"Ctrl-S, the second save key", {kKeyTab, kKeyCtrlS}, kFormFinish},
+      {"Esc", {kKeyEsc}, kFormEscape},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -163,21 +163,21 @@ TEST_F(PromptBoxTest, ResultsOfKeysAndClicks) {
 
 TEST_F(PromptBoxTest, ClicksChooseAButtonOrCloseTheBox) {
   m.Click(45, 13);  // on the second button
-  EXPECT_EQ(RunExitPrompt(), 4);
+  EXPECT_EQ(RunExitPrompt(), kFormEscape);
   m.at_ms = m.host.Now() + 200;
   m.Click(22, 9);  // the close icon
-  EXPECT_EQ(RunExitPrompt(), 4);
+  EXPECT_EQ(RunExitPrompt(), kFormEscape);
 }
 
 TEST_F(PromptBoxTest, EscAndF10KeepTheirMeaningWhateverTheButtonsAnswer) {
   for (KeyCode key : {kKeyEsc, kKeyF10, kKeyCtrlS}) {
     PromptBox prompt(1, "Q");
-    prompt.SetButton(1, " ~A~ ", 'A', 11);
-    prompt.SetButton(2, " ~B~ ", 'B', 12);
-    prompt.SetButton(3, " ~C~ ", 'C', 13);
+    prompt.SetButton(1, " ~A~ ", 'A', FormOutcome(3));
+    prompt.SetButton(2, " ~B~ ", 'B', FormOutcome(4));
+    prompt.SetButton(3, " ~C~ ", 'C', FormOutcome(5));
     EXPECT_EQ(prompt.ButtonCount(), 3);
     m.Key(key);
-    EXPECT_EQ(prompt.Run(), key == kKeyEsc ? 4 : 3);
+    EXPECT_EQ(prompt.Run(), key == kKeyEsc ? kFormEscape : kFormFinish);
     m.at_ms = m.host.Now() + 200;
   }
 }
@@ -190,7 +190,7 @@ TEST_F(PromptBoxTest, AMovedBoxStillRestoresTheScreen) {
   m.Key(kKeyLeft);
   m.Key(kKeyEnter);  // ends the move
   m.Key(kKeyEnter);  // the first button
-  EXPECT_EQ(RunExitPrompt(), 3);
+  EXPECT_EQ(RunExitPrompt(), kFormFinish);
   const auto& frames = m.host.KeptFrames();
   // The last screen before the choice shows the box three columns further left.
   const auto& moved = frames[frames.size() - 2];
