@@ -5,6 +5,8 @@ set -euo pipefail
 need=(cmake ninja-build g++ pkg-config libncurses-dev)
 if [ "${1:-run}" = test ]; then
   need+=(libgtest-dev libgmock-dev libvterm-dev tmux clang libclang-rt-14-dev python3 python3-pyte)
+  # The terminfo entries beyond the basic ones (xterm-direct, xterm-16color, ...).
+  need+=(ncurses-term)
   # Real terminals for the end-to-end tests: GNU screen, mosh, and xterm and rxvt-unicode
   # on an X server of their own, typed into with xdotool.
   need+=(screen mosh xvfb xterm rxvt-unicode xdotool)

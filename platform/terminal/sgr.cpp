@@ -8,6 +8,21 @@ int PcColourToAnsi(int pc) {
   return (pc & 0x0A) | ((pc & 1) << 2) | ((pc & 4) >> 2);
 }
 
+int AnsiToPcColour(int ansi) { return PcColourToAnsi(ansi); }
+
+VgaColour VgaColourOf(int pc) {
+  // The VGA's text palette: 0xAA for a colour bit, 0x55 added for the bright ones, and
+  // brown's green halved. The cube entries are the nearest of the 256-colour palette
+  // (xterm's cube steps 0, 95, 135, 175, 215, 255 and its grey ramp).
+  static constexpr VgaColour kColours[16] = {
+      {0x00, 0x00, 0x00, 16},  {0x00, 0x00, 0xAA, 19},  {0x00, 0xAA, 0x00, 34},  {0x00, 0xAA, 0xAA, 37},
+      {0xAA, 0x00, 0x00, 124}, {0xAA, 0x00, 0xAA, 127}, {0xAA, 0x55, 0x00, 130}, {0xAA, 0xAA, 0xAA, 248},
+      {0x55, 0x55, 0x55, 240}, {0x55, 0x55, 0xFF, 63},  {0x55, 0xFF, 0x55, 83},  {0x55, 0xFF, 0xFF, 87},
+      {0xFF, 0x55, 0x55, 203}, {0xFF, 0x55, 0xFF, 207}, {0xFF, 0xFF, 0x55, 227}, {0xFF, 0xFF, 0xFF, 231},
+  };
+  return kColours[pc & 15];
+}
+
 SgrState AttributeToSgr(uint8_t attr, int colours) {
   int fg = attr & 0x0F;
   int bg = (attr >> 4) & 0x07;
@@ -100,12 +115,40 @@ SgrCodes SgrCodes::For(const TerminalCaps& caps) {
   c.bold = caps.bold;
   c.rev = caps.rev;
   c.smul = caps.smul;
+  using Palette = TerminalCaps::Palette;
   int colours = caps.colours < 16 ? caps.colours : 16;
   for (int i = 0; i < colours; ++i) {
-    std::string f = caps.setaf ? caps.setaf(i) : std::string();
-    std::string b = caps.setab ? caps.setab(i) : std::string();
-    c.fg[static_cast<std::size_t>(i)] = c.ecma48 ? ParameterText(f) : f;
-    c.bg[static_cast<std::size_t>(i)] = c.ecma48 ? ParameterText(b) : b;
+    const std::size_t at = static_cast<std::size_t>(i);
+    const VgaColour vga = VgaColourOf(AnsiToPcColour(i));
+    if (caps.palette == Palette::kVgaRgb && c.ecma48) {
+      const std::string rgb = "2;" + std::to_string(vga.red) + ";" + std::to_string(vga.green) + ";" +
+                              std::to_string(vga.blue);
+      c.fg[at] = "38;" + rgb;
+      c.bg[at] = "48;" + rgb;
+      continue;
+    }
+    if (caps.palette == Palette::kVga256 && c.ecma48) {
+      c.fg[at] = "38;5;" + std::to_string(vga.cube);
+      c.bg[at] = "48;5;" + std::to_string(vga.cube);
+      continue;
+    }
+    if (c.ecma48 && (i >= 8 && caps.direct_colour)) {
+      // The bright colours of the terminal's palette, which a direct-colour entry's setaf
+      // would take for RGB values.
+      c.fg[at] = std::to_string(90 + i - 8);
+      c.bg[at] = std::to_string(100 + i - 8);
+      continue;
+    }
+    // The entry's own strings: the index (ANSI, or the VGA colour's on the cube), or the
+    // RGB value where the entry takes one.
+    int argument = i;
+    if (caps.palette == Palette::kVga256) argument = vga.cube;
+    if (caps.palette == Palette::kVgaRgb || (caps.direct_colour && i >= 8))
+      argument = (vga.red << 16) | (vga.green << 8) | vga.blue;
+    std::string f = caps.setaf ? caps.setaf(argument) : std::string();
+    std::string b = caps.setab ? caps.setab(argument) : std::string();
+    c.fg[at] = c.ecma48 ? ParameterText(f) : f;
+    c.bg[at] = c.ecma48 ? ParameterText(b) : b;
   }
   return c;
 }

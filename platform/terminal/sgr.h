@@ -22,6 +22,16 @@ struct SgrState {
 // bright forms) as its ANSI palette index: blue and red trade places (PC 1 is ANSI 4,
 // PC 4 is ANSI 1, PC 6 brown is ANSI 3 yellow), the bright bit stays (PC 9 is ANSI 12).
 int PcColourToAnsi(int pc);
+// The other way round (the swap is its own inverse).
+int AnsiToPcColour(int ansi);
+
+// A PC colour as the VGA shows it in text mode, and the nearest entry of the 256-colour
+// palette's cube or grey ramp (16-255, which no theme changes).
+struct VgaColour {
+  int red, green, blue;
+  int cube;
+};
+VgaColour VgaColourOf(int pc);
 
 // The rendition of an attribute byte on a terminal of `colours` colours:
 // - 16 or more: foreground as its palette index, background likewise, and the blink bit

@@ -138,7 +138,8 @@ bool ProbeEcma(const TerminalCaps& c) {
   for (const std::string* s : {&c.bold, &c.rev, &c.smul}) {
     if (!s->empty() && !IsEcmaSgr(*s)) return false;
   }
-  int colours = c.colours < 16 ? c.colours : 16;
+  // A direct-colour entry's strings are ECMA-48 only for the first eight (RGB after that).
+  int colours = c.colours < 16 || c.direct_colour ? std::min(c.colours, 8) : 16;
   for (int i = 0; i < colours; ++i) {
     if (!c.setaf || !c.setab || !IsEcmaSgr(c.setaf(i)) || !IsEcmaSgr(c.setab(i))) return false;
   }
@@ -272,6 +273,17 @@ void AddFamilyCapabilities(TerminalCaps& c) {
   if (c.bce && !f.entry_bce && !c.ech) c.ech = Csi1("X");
 }
 
+TerminalCaps::Palette PaletteFor(const TerminalCaps& c, const TerminalEnvironment& environment) {
+  using Palette = TerminalCaps::Palette;
+  // Eight and sixteen colours are the ANSI ones, and so the PC's in the terminal's palette.
+  if (c.colours < 256 || environment.terminal_palette) return Palette::kAnsi;
+  // Any RGB colour where the entry takes RGB, or COLORTERM says so of a terminal with 256
+  // colours (GNU screen 4 passes no RGB on, whatever the terminal behind it has).
+  const bool rgb = c.direct_colour || (environment.rgb && !c.family.gnu_screen_on_the_way);
+  if (rgb && (c.ecma48_sgr || c.direct_colour)) return Palette::kVgaRgb;
+  return Palette::kVga256;
+}
+
 bool LoadTerminalCaps(const char* term, int fd, bool utf8, TerminalCaps& caps, std::string& error) {
   return LoadTerminalCaps(term, TerminalEnvironment{}, fd, utf8, caps, error);
 }
@@ -336,7 +348,8 @@ bool LoadTerminalCaps(const char* term, const TerminalEnvironment& environment, 
     c.blink = GetString("blink");
     c.setaf = GetString1("setaf");
     c.setab = GetString1("setab");
-    c.colours = colours >= 8 && c.setaf && c.setab ? colours : 0;
+    c.colours = colours >= 8 && c.setaf && c.setab && !environment.no_colour ? colours : 0;
+    c.direct_colour = GetFlag("RGB") || colours >= (1 << 24);
     c.family.entry_bce = GetFlag("bce");
     c.rep = ProbeRep();
     if (std::string e = GetString("ech"); StartsWith(e, "\x1b[")) c.ech = GetString1("ech");
@@ -376,6 +389,7 @@ bool LoadTerminalCaps(const char* term, const TerminalEnvironment& environment, 
     return false;
   }
   if (c.cr.empty()) c.cr = "\r";
+  c.palette = PaletteFor(c, environment);
   AddFamilyCapabilities(c);
   caps = std::move(c);
   return true;

@@ -26,6 +26,14 @@ struct TerminalCaps {
   std::string name;  // TERM
   TerminalFamily family;  // worked out from TERM, the entry and the environment
   int colours = 0;   // 0 none (monochrome attributes), 8, 16, 256 ...
+  // How the PC's 16 colours are sent where there are colours: as the terminal's own ANSI
+  // colours (its palette, whatever the user's theme made of it), or as the VGA's colours,
+  // the nearest of the 256-colour cube or exact in RGB, so that the screens look as designed
+  // in any theme.
+  enum class Palette : uint8_t { kAnsi, kVga256, kVgaRgb };
+  Palette palette = Palette::kAnsi;
+  // setaf and setab take an RGB value (xterm-direct: colours 8 and up are RGB, not indexes).
+  bool direct_colour = false;
   bool utf8 = true;  // locale is UTF-8; when false: no byte >= 0x80 is ever written
   // The entry's size (lines, cols), for a terminal that reports none through the kernel
   // (a serial console before stty rows and cols); 0 when it gives none.
@@ -85,7 +93,7 @@ struct TerminalCaps {
   // when the terminal does not have it.
   char AcsChar(char letter) const;
 
-  static TerminalCaps Xterm256();  // xterm-256color in a UTF-8 locale
+  static TerminalCaps Xterm256();  // xterm-256color in a UTF-8 locale, the ANSI palette
   static TerminalCaps Vt100();     // no colours, no repeat or erase
   static TerminalCaps Linux();     // the Linux console: 8 colours, bce and erase
 };
@@ -96,6 +104,10 @@ struct TerminalCaps {
 bool LoadTerminalCaps(const char* term, const TerminalEnvironment& environment, int fd, bool utf8,
                       TerminalCaps& caps, std::string& error);
 bool LoadTerminalCaps(const char* term, int fd, bool utf8, TerminalCaps& caps, std::string& error);
+
+// How the PC colours are sent on the terminal of `caps` (its colours, its entry, its
+// family) in the given environment.
+TerminalCaps::Palette PaletteFor(const TerminalCaps& caps, const TerminalEnvironment& environment);
 
 // Completes what terminfo says with what the terminal family (caps.family) is known to do
 // (TerminalQuirks): the cursor shapes where the entry has none, whether the mouse is used,

@@ -49,6 +49,12 @@ TerminalEnvironment TerminalEnvironment::OfProcess() {
   TerminalEnvironment e;
   e.tmux = Set("TMUX");
   e.gnu_screen = Set("STY");
+  e.no_colour = Set("NO_COLOR");
+  const char* palette = std::getenv("ZENTREL_PALETTE");
+  e.terminal_palette = palette != nullptr && std::string_view(palette) == "terminal";
+  const char* colorterm = std::getenv("COLORTERM");
+  e.rgb = colorterm != nullptr &&
+          (std::string_view(colorterm) == "truecolor" || std::string_view(colorterm) == "24bit");
   return e;
 }
 

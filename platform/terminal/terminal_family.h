@@ -11,6 +11,12 @@ namespace zentrel {
 struct TerminalEnvironment {
   bool tmux = false;        // TMUX is set
   bool gnu_screen = false;  // STY is set
+  // The colour settings: NO_COLOR set and not empty (no colours at all), ZENTREL_PALETTE=
+  // terminal (the terminal's own palette for the PC colours), COLORTERM truecolor or 24bit
+  // (the terminal shows any RGB colour).
+  bool no_colour = false;
+  bool terminal_palette = false;
+  bool rgb = false;
 
   // The environment of this process.
   static TerminalEnvironment OfProcess();

@@ -153,6 +153,16 @@ def palette_index(colour):
     return pyte.graphics.FG_BG_256.index(colour.lower())
 
 
+def pc_palette_index(colour):
+    """palette_index, with the PC's colours sent as the VGA's (the 256-colour cube or RGB)
+    given as the ANSI index of the same PC colour, so that screens compare by PC colour."""
+    import tmux_harness
+    if colour != "default" and len(colour) == 6 and colour.lower() not in pyte.graphics.FG_BG_256:
+        return tmux_harness.pc_palette_index(rgb=int(colour, 16))
+    index = palette_index(colour)
+    return None if index is None else tmux_harness.pc_palette_index(index)
+
+
 class PtyError(Exception):
     pass
 

@@ -30,6 +30,10 @@ MATRIX = [
     ("vt100", "C.UTF-8", "mono"),
     ("xterm-mono", "C.UTF-8", "mono"),
     ("xterm-256color", "C", "colour"),
+    # The colour settings: the terminal's own palette, and none at all.
+    ("xterm-256color", "C.UTF-8", "colour", {"ZENTREL_PALETTE": "terminal"}),
+    ("xterm-256color", "C.UTF-8", "mono", {"NO_COLOR": "1"}),
+    ("xterm-256color", "C.UTF-8", "colour", {"COLORTERM": "truecolor"}),
 ]
 
 # Attributes of the main screen and its menu: header rows white on red (second line
@@ -53,7 +57,7 @@ def known(term):
 
 def shown_colours(cell):
     """(fg, bg) palette indexes as seen: bold brightens a dark colour, reverse swaps."""
-    fg, bg = ph.palette_index(cell.fg), ph.palette_index(cell.bg)
+    fg, bg = ph.pc_palette_index(cell.fg), ph.pc_palette_index(cell.bg)
     if cell.bold and fg is not None and fg < 8:
         fg += 8
     if cell.reverse:
@@ -116,14 +120,14 @@ class TerminalMatrixTest(unittest.TestCase):
                 reversed_ = name in ("header", "entry", "second header line")
                 self.assertEqual(cell.reverse, reversed_, where + seen)
 
-    def run_pass(self, term, lang, kind):
-        where = "%s, %s: " % (term, lang)
+    def run_pass(self, term, lang, kind, settings=None):
+        where = "%s, %s%s: " % (term, lang, "".join(", %s=%s" % kv for kv in (settings or {}).items()))
         down, up = capability(term, "kcud1"), capability(term, "kcuu1")
         self.assertTrue(down and up, where + "terminfo lists the arrow keys")
         directory = tempfile.TemporaryDirectory(prefix="zentrel-terminals-")
         self.addCleanup(directory.cleanup)
         utf8 = "UTF-8" in lang
-        p = ph.PtyProgram([BINARY], directory.name, ph.program_environment(term, lang),
+        p = ph.PtyProgram([BINARY], directory.name, ph.program_environment(term, lang, settings),
                           utf8=utf8)
         self.addCleanup(p.close)
 
@@ -134,7 +138,8 @@ class TerminalMatrixTest(unittest.TestCase):
         p.send(b"\r")
         p.wait_for("Setup Menu")
         ph.eventually(lambda: self.assert_menu_colours(p, kind, where))
-        if capability(term, "civis"):
+        if capability(term, "civis") and kind != "mono":
+            # (On a monochrome display the cursor stays on the current entry.)
             ph.eventually(lambda: self.assertFalse(p.cursor()[2], where + "no cursor in the menu"))
 
         dialogs = [(b"", "Time Slots"), (down, "Directories/Path"), (down, "38400 bps"),
@@ -158,6 +163,7 @@ class TerminalMatrixTest(unittest.TestCase):
         self.assertEqual(os.listdir(directory.name), [], where + "nothing saved")
 
         output = p.raw()
+        self.last_output = output
         # Keypad transmit mode, so the cursor keys send their k* strings; the keypad's own
         # application mode (ESC =) only where its keys are read so (vt100's F keys, rxvt).
         keypad = capability(term, "smkx")
@@ -185,11 +191,17 @@ class TerminalMatrixTest(unittest.TestCase):
             self.assertIn(capability(term, "smacs"), output, where + "the line-drawing set")
 
     def test_one_pass_on_each_terminal(self):
-        for term, lang, kind in MATRIX:
-            with self.subTest(term=term, lang=lang):
+        for term, lang, kind, *settings in MATRIX:
+            with self.subTest(term=term, lang=lang, settings=settings):
                 if not known(term):
                     self.skipTest("terminfo has no %s (Debian: ncurses-term)" % term)
-                self.run_pass(term, lang, kind)
+                self.run_pass(term, lang, kind, *settings)
+                output = self.last_output
+                if settings and settings[0].get("ZENTREL_PALETTE") == "terminal":
+                    self.assertEqual([c for c in ph.colour_codes(output) if c in (38, 48)], [],
+                                     "the terminal's own palette: ANSI colours only")
+                elif kind == "colour" and term.endswith("256color"):
+                    self.assertIn(38, ph.colour_codes(output), "the VGA colours, beyond the ANSI 16")
 
 
 if __name__ == "__main__":

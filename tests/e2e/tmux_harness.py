@@ -209,8 +209,12 @@ def _apply_sgr(style, params):
         elif c in _COLOUR_CODES:
             setattr(style, *_COLOUR_CODES[c])
         elif c in (38, 48) and i + 2 < len(codes) and codes[i + 1] == 5:
-            setattr(style, "fg" if c == 38 else "bg", codes[i + 2])
+            setattr(style, "fg" if c == 38 else "bg", pc_palette_index(codes[i + 2]))
             i += 2
+        elif c in (38, 48) and i + 4 < len(codes) and codes[i + 1] == 2:
+            rgb = (codes[i + 2] << 16) | (codes[i + 3] << 8) | codes[i + 4]
+            setattr(style, "fg" if c == 38 else "bg", pc_palette_index(rgb=rgb))
+            i += 4
         i += 1
 
 
@@ -242,6 +246,20 @@ def parse_sgr_screen(text, width, height):
 
 # The PC's colour numbers (blue 1, red 4) on the terminal's palette (red 1, blue 4).
 PC_TO_ANSI = [0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15]
+# The PC's colours as the VGA shows them: the nearest entries of the 256-colour cube, and
+# the exact RGB values, as a terminal of more than 16 colours is sent them.
+VGA_CUBE = [16, 19, 34, 37, 124, 127, 130, 248, 240, 63, 83, 87, 203, 207, 227, 231]
+VGA_RGB = [0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+           0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF]
+
+
+def pc_palette_index(index=None, rgb=None):
+    """A colour as the palette index of the PC colour it shows, whichever way it was sent:
+    an ANSI index as it is, a VGA colour of the cube or in RGB as the ANSI index of that PC
+    colour; any other colour as it is (RGB as -1)."""
+    if rgb is not None:
+        return PC_TO_ANSI[VGA_RGB.index(rgb)] if rgb in VGA_RGB else -1
+    return PC_TO_ANSI[VGA_CUBE.index(index)] if index in VGA_CUBE else index
 
 
 def expected_colours(attr):

@@ -36,7 +36,13 @@ VTermScreenCell GetCell(VTermScreen* screen, int column, int row) {
 int Index(const VTermColor& c) {
   if (VTERM_COLOR_IS_DEFAULT_FG(&c) || VTERM_COLOR_IS_DEFAULT_BG(&c)) return -1;
   if (VTERM_COLOR_IS_INDEXED(&c)) return c.indexed.idx;
-  return -2;  // direct colour: never sent by the program
+  return -2;  // direct colour
+}
+
+int Rgb(VTermScreen* screen, VTermColor c) {
+  if (VTERM_COLOR_IS_DEFAULT_FG(&c) || VTERM_COLOR_IS_DEFAULT_BG(&c)) return -1;
+  vterm_screen_convert_color_to_rgb(screen, &c);
+  return (c.rgb.red << 16) | (c.rgb.green << 8) | c.rgb.blue;
 }
 
 int OnSetTermProp(VTermProp prop, VTermValue* value, void* user) {
@@ -86,6 +92,12 @@ std::string VtermScreen::CellText(int column, int row) const {
 
 int VtermScreen::Foreground(int column, int row) const { return Index(GetCell(screen_, column, row).fg); }
 int VtermScreen::Background(int column, int row) const { return Index(GetCell(screen_, column, row).bg); }
+int VtermScreen::ForegroundRgb(int column, int row) const {
+  return Rgb(screen_, GetCell(screen_, column, row).fg);
+}
+int VtermScreen::BackgroundRgb(int column, int row) const {
+  return Rgb(screen_, GetCell(screen_, column, row).bg);
+}
 bool VtermScreen::Bold(int column, int row) const { return GetCell(screen_, column, row).attrs.bold != 0; }
 bool VtermScreen::Reverse(int column, int row) const { return GetCell(screen_, column, row).attrs.reverse != 0; }
 bool VtermScreen::Underline(int column, int row) const { return GetCell(screen_, column, row).attrs.underline != 0; }

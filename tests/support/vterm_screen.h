@@ -30,6 +30,10 @@ class VtermScreen {
   // the terminal had, and a reversed blank whatever background.
   int Foreground(int column, int row) const;
   int Background(int column, int row) const;
+  // The colours as 0xRRGGBB, as this emulator shows them (an index through its palette);
+  // -1 for the default colour.
+  int ForegroundRgb(int column, int row) const;
+  int BackgroundRgb(int column, int row) const;
   bool Bold(int column, int row) const;
   bool Reverse(int column, int row) const;
   bool Underline(int column, int row) const;

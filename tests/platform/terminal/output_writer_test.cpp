@@ -250,7 +250,9 @@ TEST(OutputWriter, BlanksAreErasedWhereTheEraseGivesTheirLook) {
     SCOPED_TRACE(c.term);
     TerminalCaps caps;
     std::string error;
-    ASSERT_TRUE(LoadTerminalCaps(c.term, -1, true, caps, error)) << error;
+    // The terminal's own palette: its colours are the ANSI indexes the checks read.
+    ASSERT_TRUE(LoadTerminalCaps(c.term, TerminalEnvironment{.terminal_palette = true}, -1, true, caps, error))
+        << error;
     Screen s(80, 25, Cell{'x', 0x07});
     OutputWriter w(caps);
     VtermScreen vt(80, 25);

@@ -187,7 +187,10 @@ TEST(LoadTerminalCaps, PresetsWriteAsTheirEntries) {
   for (const Case& c : cases) {
     for (bool utf8 : {true, false}) {
       SCOPED_TRACE(std::string(c.term) + (utf8 ? "" : " (not UTF-8)"));
-      TerminalCaps loaded = Load(c.term, utf8);
+      // The presets draw in the terminal's own palette.
+      TerminalCaps loaded;
+      std::string error;
+      ASSERT_TRUE(LoadTerminalCaps(c.term, TerminalEnvironment{.terminal_palette = true}, -1, utf8, loaded, error));
       TerminalCaps preset = c.preset;
       preset.utf8 = utf8;
       OutputWriter a(loaded), b(preset);
@@ -210,25 +213,91 @@ TEST(LoadTerminalCaps, PresetsWriteAsTheirEntries) {
   }
 }
 
-TEST(LoadTerminalCaps, ColoursOfEveryEntryReplayAsThePcColours) {
-  for (const char* term : {"rxvt-unicode-256color", "screen-256color", "tmux-256color"}) {
-    SCOPED_TRACE(term);
-    TerminalCaps caps = Load(term);
+// The PC's 16 colours as each kind of terminal shows them, replayed through libvterm (its
+// palette for indexes): the VGA's own colours where the terminal has more than 16 (the
+// nearest of the 256-colour cube, or exact in RGB where the entry or COLORTERM says so),
+// the ANSI colours on 16- and 8-colour terminals and wherever ZENTREL_PALETTE=terminal asks
+// for the terminal's palette, none at all with NO_COLOR. Bright backgrounds (the blink bit)
+// as their own colours except on eight.
+TEST(LoadTerminalCaps, ThePcColoursShowAsTheVgaWhereTheTerminalHasMoreThanSixteen) {
+  enum Shown { kVgaCube, kVgaRgb, kAnsi16, kAnsi8, kNone };
+  TerminalEnvironment rgb, own, none, screen_rgb;
+  rgb.rgb = true;
+  own.terminal_palette = own.rgb = true;
+  none.no_colour = true;
+  screen_rgb.gnu_screen = screen_rgb.rgb = true;
+  struct Case {
+    const char* term;
+    TerminalEnvironment environment;
+    Shown shown;
+  } cases[] = {
+      {"xterm-256color", {}, kVgaCube},
+      {"xterm-256color", rgb, kVgaRgb},
+      {"xterm-256color", screen_rgb, kVgaCube},
+      {"rxvt-unicode-256color", {}, kVgaCube},
+      {"screen-256color", {}, kVgaCube},
+      {"tmux-256color", {}, kVgaCube},
+      {"xterm-direct", {}, kVgaRgb},
+      {"tmux-direct", {}, kVgaRgb},
+      {"xterm-16color", {}, kAnsi16},
+      {"xterm-16color", rgb, kAnsi16},
+      {"xterm", {}, kAnsi8},
+      {"linux", {}, kAnsi8},
+      {"xterm-256color", own, kAnsi16},
+      {"xterm-direct", own, kAnsi16},
+      {"xterm-256color", none, kNone},
+      {"xterm-direct", none, kNone},
+  };
+  constexpr int kAnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  constexpr int kCube[16] = {16, 19, 34, 37, 124, 127, 130, 248, 240, 63, 83, 87, 203, 207, 227, 231};
+  constexpr int kVga[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+                            0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.term) + (c.environment.rgb ? " COLORTERM=truecolor" : "") +
+                 (c.environment.terminal_palette ? " ZENTREL_PALETTE=terminal" : "") +
+                 (c.environment.no_colour ? " NO_COLOR=1" : "") + (c.environment.gnu_screen ? " STY" : ""));
+    TerminalCaps caps;
+    std::string error;
+    ASSERT_TRUE(LoadTerminalCaps(c.term, c.environment, -1, true, caps, error)) << error;
+    EXPECT_EQ(caps.colours == 0, c.shown == kNone);
     OutputWriter w(caps);
     std::vector<Cell> cells(16 * 2);
     for (int i = 0; i < 16; ++i) {
       cells[static_cast<std::size_t>(i)] = Cell{'A', static_cast<uint8_t>(i)};
-      cells[static_cast<std::size_t>(16 + i)] = Cell{'B', static_cast<uint8_t>((i << 4) | 15)};
+      const int blink = (i & 8) != 0 ? 0x80 : 0;
+      cells[static_cast<std::size_t>(16 + i)] = Cell{'B', static_cast<uint8_t>(blink | ((i & 7) << 4) | 15)};
     }
     CursorState cursor;
     cursor.start = 0x20;
     test::VtermScreen vt(16, 2);
-    std::string f = w.Frame(cells.data(), 16, 2, cursor);
+    const std::string f = w.Frame(cells.data(), 16, 2, cursor);
     vt.Feed(f);
-    constexpr int kAnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
     for (int i = 0; i < 16; ++i) {
-      EXPECT_EQ(vt.Foreground(i + 1, 1), kAnsiOfPc[i & 7] + (i & 8)) << i << " " << Escaped(f);
-      EXPECT_EQ(vt.Background(i + 1, 2), kAnsiOfPc[i & 7] + (i & 8)) << i << " " << Escaped(f);
+      SCOPED_TRACE("PC colour " + std::to_string(i) + ": " + Escaped(f));
+      const int x = i + 1;
+      switch (c.shown) {
+        case kVgaCube:
+          EXPECT_EQ(vt.Foreground(x, 1), kCube[i]);
+          EXPECT_EQ(vt.Background(x, 2), kCube[i]);
+          break;
+        case kVgaRgb:
+          EXPECT_EQ(vt.ForegroundRgb(x, 1), kVga[i]);
+          EXPECT_EQ(vt.BackgroundRgb(x, 2), kVga[i]);
+          break;
+        case kAnsi16:
+          EXPECT_EQ(vt.Foreground(x, 1), kAnsiOfPc[i & 7] + (i & 8));
+          EXPECT_EQ(vt.Background(x, 2), kAnsiOfPc[i & 7] + (i & 8));
+          break;
+        case kAnsi8:
+          EXPECT_EQ(vt.Foreground(x, 1), kAnsiOfPc[i & 7]);
+          EXPECT_EQ(vt.Bold(x, 1), (i & 8) != 0);
+          EXPECT_EQ(vt.Background(x, 2), kAnsiOfPc[i & 7]);
+          break;
+        case kNone:
+          EXPECT_EQ(vt.Foreground(x, 1), -1);
+          EXPECT_EQ(vt.Background(x, 2), -1);
+          break;
+      }
     }
   }
 }

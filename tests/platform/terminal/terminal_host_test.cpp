@@ -908,7 +908,7 @@ TEST_F(TerminalHostTest, GnuScreensAnswerTakesTheMouseAndTheErasesAwayAtOnce) {
   vt.Feed(after);
   for (int row = 1; row <= 25; ++row)
     for (int column = 1; column <= 80; ++column)
-      ASSERT_EQ(vt.Background(column, row), 4) << column << "," << row;
+      ASSERT_EQ(vt.Background(column, row), 19) << column << "," << row;  // the VGA's blue
   EXPECT_EQ(RowText(vt, 2, 3, 7), "Zentrel");
   fake.writes.clear();
   host->Present(cells.data(), 80, 25, cursor);
