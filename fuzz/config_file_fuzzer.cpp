@@ -1,8 +1,7 @@
 // Any bytes as ZENTREL.CFG: load, save, load again.
 // - a file shorter than one record is unreadable and left as it was;
-// - a save writes exactly one record, and everything but the eight time fields as loaded;
-// - a file whose time fields are "HH:MM"-shaped (length 3 to 5, ':' third) comes back byte
-//   for byte (its first record);
+// - a save without an edit writes exactly one record: the file's first 290 bytes, byte for
+//   byte, whatever its time fields hold;
 // - every field reads within its capacity;
 // - saving leaves the record as it was: a second save of it writes the same bytes;
 // - a save that fails (to create, write or close) answers its error number and what
@@ -25,15 +24,6 @@ using namespace zentrel;
 using Bytes = std::vector<uint8_t>;
 
 constexpr char kFile[] = "ZENTREL.CFG";
-constexpr std::size_t kTimeFields = 8, kTimeField = 6, kTimeBytes = kTimeFields * kTimeField;
-
-bool TimeFieldsShaped(const uint8_t* record) {
-  for (std::size_t t = 0; t < kTimeFields; ++t) {
-    const uint8_t* f = record + t * kTimeField;
-    if (f[0] < 3 || f[0] > 5 || f[3] != ':') return false;
-  }
-  return true;
-}
 
 void CheckFieldsFit(const ConfigRecord& r) {
   for (int slot = 0; slot <= ConfigRecord::kSlots + 1; ++slot) {
@@ -55,15 +45,11 @@ void CheckFieldsFit(const ConfigRecord& r) {
   }
 }
 
-// The saved file: one record, each time field of length 1 to 5.
+// The saved file: one record.
 const Bytes& CheckSaved(MemoryFileSystem& files) {
   FUZZ_CHECK(files.Exists(kFile));
   const Bytes& saved = files.files[kFile];
   FUZZ_CHECK(saved.size() == ConfigRecord::kSize);
-  for (std::size_t t = 0; t < kTimeFields; ++t) {
-    const uint8_t length = saved[t * kTimeField];
-    FUZZ_CHECK(length >= 1 && length <= 5);
-  }
   return saved;
 }
 
@@ -96,19 +82,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const Bytes saved = CheckSaved(files);
   FUZZ_CHECK(!SaveConfig(record));
   FUZZ_CHECK(files.files[kFile] == saved);
-  // Only the time fields may change.
-  FUZZ_CHECK(std::equal(saved.begin() + kTimeBytes, saved.end(), input.begin() + kTimeBytes));
-  if (TimeFieldsShaped(input.data()))
-    FUZZ_CHECK(std::equal(saved.begin(), saved.end(), input.begin()));
+  FUZZ_CHECK(std::equal(saved.begin(), saved.end(), input.begin()));
 
   ConfigRecord again;
   FUZZ_CHECK(LoadConfig(again) == LoadResult::kLoaded);
   CheckFieldsFit(again);
   FUZZ_CHECK(!SaveConfig(again));
   const Bytes resaved = CheckSaved(files);
-  FUZZ_CHECK(std::equal(resaved.begin() + kTimeBytes, resaved.end(), input.begin() + kTimeBytes));
-  // A saved file's fields are shaped once they are three characters or more long.
-  if (TimeFieldsShaped(saved.data())) FUZZ_CHECK(resaved == saved);
+  FUZZ_CHECK(resaved == saved);
 
   // One more save that fails; which operation and the error number come from the size.
   static constexpr MemoryFileSystem::Op kOps[] = {MemoryFileSystem::Op::kCreate,
