@@ -145,6 +145,20 @@ class ProgramTest(unittest.TestCase):
         wanted[115] = 1  # ask for the voice phone number
         self.assertEqual(self.cfg(), bytes(wanted))
 
+    def test_odd_time_bytes_survive_a_save_and_a_set(self):
+        """Times that are no HH:MM, untouched: Q and Ctrl-S, then set of another setting,
+        give every time byte back as it was."""
+        odd = (bytes([0, 0x78, 0x79, 0x7A, 0x77, 0x76]) + b"\x0512345" + b"\x0909:15" +
+               b"\x0325:70" + b"\x01:\0\0\0\0" + b"\x05-.-.-" + b"\x0523:59" + b"\x0212:30")
+        record = odd + default_record()[48:]
+        self.start(record)
+        self.through_credit_box_to_the_exit_prompt()
+        self.pane.send_keys("C-s")
+        self.assert_ended(0)
+        self.assertEqual(self.cfg(), record)
+        subprocess.run([PROGRAM, "set", "timeout=9"], cwd=self.work, check=True)
+        self.assertEqual(self.cfg(), record[:135] + b"\x09" + record[136:])
+
     def test_a_corrupt_file_is_refused_and_left_alone(self):
         corrupt = bytes((i * 37 + 11) % 256 for i in range(100))
         self.start(corrupt)
