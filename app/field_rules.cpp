@@ -4,7 +4,26 @@
 
 namespace zentrel {
 
-std::string StoredPath(const std::string& path) { return ConvertCase(kPathCase, path); }
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+TimeFault FaultOfTime(std::string_view hhmm) {
+  if (hhmm.size() != 4 || !IsDigit(hhmm[0]) || !IsDigit(hhmm[1]) || !IsDigit(hhmm[2]) || !IsDigit(hhmm[3]))
+    return TimeFault::kNotFourDigits;
+  if ((hhmm[0] - '0') * 10 + (hhmm[1] - '0') > 23) return TimeFault::kHours;
+  if ((hhmm[2] - '0') * 10 + (hhmm[3] - '0') > 59) return TimeFault::kMinutes;
+  return TimeFault::kNone;
+}
+
+std::string StoredPath(const std::string& path) {
+  std::string stored = ConvertCase(kPathCase, path);
+  for (char& c : stored)
+    if (c == '\0') c = ' ';
+  return stored;
+}
 
 std::string ShownTime(const std::string& hhmm) {
   // The picture's input cells ('#') take the value's characters in turn; a literal shows

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "app/field_rules.h"
+#include "app/time_field.h"
 #include "forms/form.h"
 #include "forms/hot_key_item.h"
 #include "forms/integer_field.h"
-#include "forms/picture_field.h"
 #include "input/key_code.h"
 #include "screen/box.h"
 #include "screen/screen_writer.h"
@@ -47,29 +47,21 @@ void DrawPanel() {
   Screen().WriteAt(16, 25, kKeyHelpAttr, "Press ENTER to Save, ESC to Quit, Arrow keys to move");
 }
 
-std::unique_ptr<PictureField> TimeField(int column, int row, const std::string& hhmm,
-                                        uint8_t options) {
-  auto field = std::make_unique<PictureField>(column, row, kTimePicture);
-  field->SetValue(hhmm);
-  field->SetOptions(options);
-  return field;
-}
-
 }  // namespace
 
 void TimeSlotsDialog(ConfigRecord& record) {
   DrawPanel();
 
   constexpr int kSlots = ConfigRecord::kSlots;
-  std::array<std::unique_ptr<PictureField>, kSlots> starts;
-  std::array<std::unique_ptr<PictureField>, kSlots> ends;
+  std::array<std::unique_ptr<TimeField>, kSlots> starts;
+  std::array<std::unique_ptr<TimeField>, kSlots> ends;
   std::array<std::unique_ptr<IntegerField>, kSlots> groups;
   for (int i = 0; i < kSlots; ++i) {
     const int slot = i + 1;
     const int row = RowOfSlot(slot);
-    starts[i] = TimeField(kStartColumn, row, record.StartTime(slot), kTimeOptions);
-    ends[i] = TimeField(kEndColumn, row, record.EndTime(slot),
-                        slot == 3 ? kTimeOptionsNoMoveOn : kTimeOptions);
+    starts[i] = std::make_unique<TimeField>(kStartColumn, row, record.StartTime(slot), kTimeOptions);
+    ends[i] = std::make_unique<TimeField>(kEndColumn, row, record.EndTime(slot),
+                                          slot == 3 ? kTimeOptionsNoMoveOn : kTimeOptions);
     groups[i] = std::make_unique<IntegerField>(kGroupColumn, row, kGroupWidth);
     groups[i]->SetIntValue(record.Group(slot));
     groups[i]->SetOptions(kGroupOptions);
@@ -91,8 +83,8 @@ void TimeSlotsDialog(ConfigRecord& record) {
   if (form.Run() != kFormFinish) return;
   // A time whose value was not changed keeps its bytes as they were read.
   for (int i = 0; i < kSlots; ++i) {
-    if (starts[i]->Value() != record.StartTime(i + 1)) record.SetStartTime(i + 1, starts[i]->Value());
-    if (ends[i]->Value() != record.EndTime(i + 1)) record.SetEndTime(i + 1, ends[i]->Value());
+    if (starts[i]->Changed()) record.SetStartTime(i + 1, starts[i]->Value());
+    if (ends[i]->Changed()) record.SetEndTime(i + 1, ends[i]->Value());
   }
   for (int i = 0; i < kSlots; ++i)
     record.SetGroup(i + 1, static_cast<uint8_t>(groups[i]->IntValue()));

@@ -11,8 +11,6 @@ namespace {
 
 using R = ConfigRecord;
 
-constexpr int32_t MaximumOfDigits(int digits) { return digits <= 0 ? 0 : 10 * MaximumOfDigits(digits - 1) + 9; }
-
 constexpr Setting Time(std::string_view name, std::size_t base, int slot) {
   return {name, SettingKind::kTime, base + static_cast<std::size_t>(slot - 1) * R::kTimeField,
           R::kTimeCapacity};

@@ -16,13 +16,19 @@ std::string Quoted(std::string_view typed) {
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 std::string StoreTime(ConfigRecord& record, const Setting& setting, std::string_view typed) {
-  const bool form = typed.size() == 5 && IsDigit(typed[0]) && IsDigit(typed[1]) && typed[2] == ':' &&
-                    IsDigit(typed[3]) && IsDigit(typed[4]);
-  if (!form) return "not a time HH:MM, got " + Quoted(typed);
-  if ((typed[0] - '0') * 10 + (typed[1] - '0') > 23) return "hours above 23, got " + Quoted(typed);
-  if ((typed[3] - '0') * 10 + (typed[4] - '0') > 59) return "minutes above 59, got " + Quoted(typed);
-  std::string hhmm(typed.substr(0, 2));
-  hhmm.append(typed.substr(3, 2));
+  // "HH:MM" as typed; the record holds "HHMM".
+  std::string hhmm;
+  if (typed.size() == 5 && typed[2] == ':') hhmm = std::string(typed.substr(0, 2)) + std::string(typed.substr(3, 2));
+  switch (FaultOfTime(hhmm)) {
+    case TimeFault::kNotFourDigits:
+      return "not a time HH:MM, got " + Quoted(typed);
+    case TimeFault::kHours:
+      return "hours above 23, got " + Quoted(typed);
+    case TimeFault::kMinutes:
+      return "minutes above 59, got " + Quoted(typed);
+    case TimeFault::kNone:
+      break;
+  }
   record.SetShortString(setting.offset, setting.capacity, hhmm);
   return {};
 }

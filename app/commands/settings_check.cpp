@@ -4,6 +4,7 @@
 #include "app/commands/setting_table.h"
 #include "app/commands/setting_value.h"
 #include "app/field_rules.h"
+#include "text/string_utils.h"
 
 namespace zentrel {
 
@@ -14,8 +15,6 @@ std::string Quoted(const std::string& cp437, bool utf8) {
   quoted += TextForLocale(cp437, utf8);
   return quoted += '"';
 }
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The field's length byte, when it is above the capacity.
 void CheckLength(const ConfigRecord::Bytes& file, std::string_view name, std::size_t offset,
@@ -41,15 +40,21 @@ void CheckTime(const ConfigRecord& disk, const ConfigRecord& loaded, const Setti
                std::vector<std::string>& lines) {
   const std::string t = disk.ShortString(setting.offset, setting.capacity);
   const std::string name(setting.name);
-  const bool form = t.size() == 5 && IsDigit(t[0]) && IsDigit(t[1]) && t[2] == ':' && IsDigit(t[3]) &&
-                    IsDigit(t[4]);
-  if (!form) {
-    lines.push_back(name + ": " + Quoted(t, utf8) + " is not a time HH:MM; the dialog shows " +
-                    Quoted(ShownValue(loaded, setting).text, utf8));
-  } else if ((t[0] - '0') * 10 + (t[1] - '0') > 23) {
-    lines.push_back(name + ": " + t + " has hours above 23");
-  } else if ((t[3] - '0') * 10 + (t[4] - '0') > 59) {
-    lines.push_back(name + ": " + t + " has minutes above 59");
+  std::string hhmm;
+  if (t.size() == 5 && t[2] == ':') hhmm = t.substr(0, 2) + t.substr(3, 2);
+  switch (FaultOfTime(hhmm)) {
+    case TimeFault::kNotFourDigits:
+      lines.push_back(name + ": " + Quoted(t, utf8) + " is not a time HH:MM; the dialog shows " +
+                      Quoted(ShownValue(loaded, setting).text, utf8));
+      break;
+    case TimeFault::kHours:
+      lines.push_back(name + ": " + t + " has hours above 23");
+      break;
+    case TimeFault::kMinutes:
+      lines.push_back(name + ": " + t + " has minutes above 59");
+      break;
+    case TimeFault::kNone:
+      break;
   }
 }
 
@@ -73,7 +78,7 @@ void CheckNumber(const ConfigRecord& loaded, const Setting& setting, std::vector
 
 void CheckCase(const ConfigRecord& loaded, const Setting& setting, bool utf8, std::vector<std::string>& lines) {
   const std::string path = loaded.ShortString(setting.offset, setting.capacity);
-  if (path == StoredPath(path)) return;
+  if (path == ConvertCase(kPathCase, path)) return;
   lines.push_back(std::string(setting.name) + ": " + Quoted(path, utf8) +
                   " has lower-case letters; the dialog shows and saves them in upper case");
 }

@@ -22,14 +22,14 @@ class DialogTest : public ProgramTest {
     opened_ = true;
     m.Key(static_cast<uint8_t>(hot_key));
   }
-  // Quit from the main menu, saving (F10) or not (Esc).
+  // Quit from the main menu, saving (F10) or not (E, " Exit without Save ").
   void QuitAndSave() {
     m.Key('Q');
     m.Key(kKeyF10);
   }
   void QuitWithoutSaving() {
     m.Key('Q');
-    m.Key(kKeyEsc);
+    m.Key('E');
   }
 
   uint64_t Mark() const { return m.at_ms; }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/dialog_fixture.h"
+#include "support/param_names.h"
 
 namespace zentrel {
 namespace {
@@ -75,13 +76,13 @@ TEST_F(TimeSlotsDialogTest, EnterStoresEveryTimeAndGroupAndTheFileHoldsThemAsHou
   m.Key(kKeyDown);
   m.Type("42");
   m.Key(kKeyDown);
-  m.Type("9-.9" "1234");
+  m.Type("1959" "1234");
   m.Type("7");
   m.Key(kKeyEnter);
   QuitAndSave();
   EXPECT_EQ(Run(), 0);
 
-  const char* starts[] = {"0800", "1800", "0000", "9-.9"};
+  const char* starts[] = {"0800", "1800", "0000", "1959"};
   const char* ends[] = {"1730", "2359", "0600", "1234"};
   const int groups[] = {1, 255, 42, 7};
   for (int slot = 1; slot <= 4; ++slot) {
@@ -183,7 +184,7 @@ TEST_F(TimeSlotsDialogTest, EscDiscardsEveryEdit) {
   Open('Z');
   m.Type("1111" "2222" "3");
   m.Key(kKeyDown);
-  m.Type("4444");
+  m.Type("0444");
   m.Key(kKeyAltD);
   m.Key(kKeyUp);
   m.Key(kKeyEsc);
@@ -208,6 +209,101 @@ TEST_F(TimeSlotsDialogTest, UneditedValuesGoBackExactly) {
   EXPECT_EQ(TextOf(Before(shown), kStart, Row(3), 5), "12:\xFA\xFA");
   // Saving gives every time that was not changed its bytes back as they were read.
   EXPECT_EQ(FileBytes(), file);
+}
+
+// What the end time of slot 3 (which does not move on by itself) keeps of what is typed
+// into it, or of the bytes the file held when nothing is typed.
+struct TimeInput {
+  const char* name;
+  std::vector<uint8_t> file_field;  // length byte and five bytes; empty: 00:00
+  std::vector<uint16_t> keys;       // after entering the field
+  bool refused;                     // the " Invalid Input! " box; the form goes on
+  std::vector<uint8_t> saved_field;  // empty: the field as the file held it
+};
+
+std::ostream& operator<<(std::ostream& os, const TimeInput& c) { return os << c.name; }
+
+std::vector<uint16_t> Keys(const std::string& typed) { return {typed.begin(), typed.end()}; }
+std::vector<uint8_t> Field(const std::string& s) {
+  std::vector<uint8_t> b(6, 0);
+  b[0] = static_cast<uint8_t>(s.size());
+  for (std::size_t i = 0; i < s.size() && i < 5; ++i) b[i + 1] = static_cast<uint8_t>(s[i]);
+  return b;
+}
+
+const TimeInput kTimeInputs[] = {
+    {"three_digits_300", {}, Keys("300"), true, {}},
+    {"hours_and_minutes_too_high_2570", {}, Keys("2570"), true, {}},
+    {"hour_24_2400", {}, Keys("2400"), true, {}},
+    {"sign_and_point", {}, Keys("-."), true, {}},
+    {"digits_and_sign_1_5", {}, Keys("1-.5"), true, {}},
+    {"last_minute_2359", {}, Keys("2359"), false, Field("23:59")},
+    {"midnight_0000", Field("12:30"), Keys("0000"), false, Field("00:00")},
+    {"emptied", {}, {kKeyAltD}, false, Field(":")},
+    {"untouched_odd_bytes", {5, '2', '5', ':', '7', '0'}, {}, false, {}},
+    {"untouched_empty", {0, 'x', 'y', 0, 0, 0}, {}, false, {}},
+    {"typed_as_it_was_2570", {5, '2', '5', ':', '7', '0'}, Keys("2570"), false, {}},
+};
+
+class TimeInputTest : public TimeSlotsDialogTest, public ::testing::WithParamInterface<TimeInput> {};
+
+TEST_P(TimeInputTest, KeepsOnlyTimesOfDay) {
+  const TimeInput& c = GetParam();
+  std::vector<uint8_t> file = DefaultFileBytes();
+  if (!c.file_field.empty()) std::copy(c.file_field.begin(), c.file_field.end(), file.begin() + EndOffset(3));
+  PutFile(file);
+  Open('Z');
+  for (int i = 0; i < 7; ++i) m.Key(kKeyDown);  // the end of slot 3
+  for (const uint16_t key : c.keys) m.Key(key);
+  m.Key(kKeyEnter);
+  const uint64_t after_enter = Mark();
+  if (c.refused) {
+    m.Key(kKeyEnter);  // closes the box
+    const uint64_t after_box = Mark();
+    m.Key(kKeyEsc);  // the dialog was not left: Esc leaves it now
+    QuitAndSave();
+    EXPECT_EQ(Run(), 0);
+    EXPECT_NE(FrameShowing(" The time you entered is not a time of day. "), nullptr);
+    EXPECT_NE(FrameShowing(" 00:00 - 23:59"), nullptr);
+    EXPECT_EQ(TextOf(Before(after_box), 26, Row(3), 11), "Time Slot 3");
+    EXPECT_EQ(CursorOf(Before(after_box)).second, Row(3));
+    EXPECT_EQ(FileBytes(), file);
+    return;
+  }
+  QuitAndSave();
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(FrameShowing(" Invalid Input! "), nullptr);
+  EXPECT_NE(FrameShowing("Zentrel v3.04 Setup Menu"), nullptr);
+  EXPECT_LT(after_enter, m.at_ms);
+  // The field holds the time kept (the bytes behind its length aside), or the bytes the
+  // file held; every other byte is the file's.
+  std::vector<uint8_t> saved = FileBytes();
+  ASSERT_EQ(saved.size(), 290u);
+  const auto field = saved.begin() + static_cast<std::ptrdiff_t>(EndOffset(3));
+  if (c.saved_field.empty()) {
+    EXPECT_EQ(std::vector<uint8_t>(field, field + 6), c.file_field.empty() ? Field("00:00") : c.file_field);
+  } else {
+    const std::size_t used = 1u + c.saved_field[0];
+    EXPECT_EQ(std::vector<uint8_t>(field, field + static_cast<std::ptrdiff_t>(used)),
+              std::vector<uint8_t>(c.saved_field.begin(), c.saved_field.begin() + static_cast<std::ptrdiff_t>(used)));
+  }
+  std::copy(file.begin() + static_cast<std::ptrdiff_t>(EndOffset(3)),
+            file.begin() + static_cast<std::ptrdiff_t>(EndOffset(3)) + 6, field);
+  EXPECT_EQ(saved, file);
+}
+
+INSTANTIATE_TEST_SUITE_P(Typed, TimeInputTest, ::testing::ValuesIn(kTimeInputs), test::ByCaseName());
+
+TEST_F(TimeSlotsDialogTest, ARefusedTimeMendedIsKept) {
+  Open('Z');
+  m.Type("2570");  // the fourth digit moves on: refused at once
+  m.Key(kKeyEnter);  // closes the box
+  for (int i = 0; i < 4; ++i) m.Key(kKeyBackspace);
+  m.Type("2350");  // moves on now
+  m.Key(kKeyEnter);
+  QuitAndSave();
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(SavedString(StartOffset(1)), "23:50");
 }
 
 }  // namespace
