@@ -4,9 +4,9 @@
 #include <string>
 
 #include "app/field_rules.h"
+#include "app/path_field.h"
 #include "forms/form.h"
 #include "forms/hot_key_item.h"
-#include "forms/string_field.h"
 #include "input/key_code.h"
 #include "screen/box.h"
 #include "screen/screen_writer.h"
@@ -19,12 +19,6 @@ constexpr uint8_t kPanelAttr = 79;    // white on red
 constexpr uint8_t kKeyHelpAttr = 30;  // yellow on blue
 
 constexpr int kFieldColumn = 35;
-constexpr int kFieldWidth = 40;
-constexpr int kHelpColumn = 25;
-constexpr int kHelpRow = 25;
-
-// The first key typed replaces the old path; no move-on when the field is full.
-constexpr uint8_t kPathOptions = 8;
 
 void DrawPanel() {
   // The fields' help texts go on this row, over its colours.
@@ -34,34 +28,20 @@ void DrawPanel() {
   Screen().WriteAt(16, 18, kPanelAttr, " Press ENTER to Save, ESC to Quit, Arrow keys to move ");
 }
 
-// A path field: shown and typed in upper case.
-void SetUpPath(StringField& field, const std::string& label, const std::string& path,
-               const std::string& help) {
-  field.SetLabel(label);
-  field.SetValue(path);
-  field.SetCase(kPathCase);
-  field.SetCaseWhileEditing(1);
-  field.SetOptions(kPathOptions);
-  field.SetHelp(kHelpColumn, kHelpRow, help);
-}
-
 }  // namespace
 
 void DirectoriesDialog(ConfigRecord& record) {
   DrawPanel();
 
-  StringField user_files(kFieldColumn, 10, kFieldWidth);
-  SetUpPath(user_files, "USERS.BBS/USERSXI.BBS Path", record.UserFilesPath(),
-            "Drive/Path of RA Userfiles");
-  StringField text_files(kFieldColumn, 12, kFieldWidth);
-  SetUpPath(text_files, "RA TextFile Path", record.TextFilesPath(), "Drive/Path of RA textfiles");
-  StringField log_file(kFieldColumn, 14, kFieldWidth);
-  SetUpPath(log_file, "RA logfile path/filename", record.LogFile(),
-            "RA Logfile name [Path optional]");
-  // The field takes 40 characters; the record keeps the first 12 (kMailerCapacity).
-  StringField mailer(kFieldColumn, 16, kFieldWidth);
-  SetUpPath(mailer, "Full Path/Name of mailer", record.MailerPath(),
-            "Mailer EXE name, eg C:\\BT\\BT.EXE");
+  PathField user_files(kFieldColumn, 10, kPathWidth, "USERS.BBS/USERSXI.BBS Path", record.UserFilesPath(),
+                       "Drive/Path of RA Userfiles");
+  PathField text_files(kFieldColumn, 12, kPathWidth, "RA TextFile Path", record.TextFilesPath(),
+                       "Drive/Path of RA textfiles");
+  PathField log_file(kFieldColumn, 14, kPathWidth, "RA logfile path/filename", record.LogFile(),
+                     "RA Logfile name [Path optional]");
+  // As wide as the record holds it, so what it shows is what is saved.
+  PathField mailer(kFieldColumn, 16, kMailerWidth, "Full Path/Name of mailer", record.MailerPath(),
+                   "Mailer EXE name, eg C:\\BT\\BT.EXE");
 
   HotKeyItem keys;
   keys.SetKeys(kKeyDown, kKeyUp, kKeyEnter, kKeyEsc);
@@ -74,10 +54,10 @@ void DirectoriesDialog(ConfigRecord& record) {
   form.Add(mailer);
 
   if (form.Run() != kFormFinish) return;
-  record.SetLogFile(log_file.Value());
-  record.SetUserFilesPath(user_files.Value());
-  record.SetTextFilesPath(text_files.Value());
-  record.SetMailerPath(mailer.Value());
+  record.SetLogFile(StoredPath(log_file.Value()));
+  record.SetUserFilesPath(StoredPath(user_files.Value()));
+  record.SetTextFilesPath(StoredPath(text_files.Value()));
+  record.SetMailerPath(StoredPath(mailer.Value()));
 }
 
 }  // namespace zentrel

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "app/field_rules.h"
 #include "platform/machine/cp437.h"
 
 namespace zentrel {
@@ -44,7 +45,7 @@ bool TextFromLocale(std::string_view typed, bool utf8, std::string& cp437, std::
   while (pos < typed.size()) {
     if (!utf8) {
       const auto code = static_cast<uint8_t>(typed[pos++]);
-      if (IsControl(code)) {
+      if (!IsTextCharacter(code)) {
         char text[48];
         std::snprintf(text, sizeof text, "control character 0x%02X is not allowed", code);
         problem = text;

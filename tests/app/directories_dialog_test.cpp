@@ -9,17 +9,18 @@ namespace {
 
 using test::DefaultFileBytes;
 
-// The four fields at column 35, 40 wide, on rows 10 to 16; on disk at these offsets.
+// The four fields at column 35, 40 wide (the mailer 12), on rows 10 to 16; on disk at
+// these offsets.
 constexpr int kField = 35;
 constexpr int kUserRow = 10, kTextRow = 12, kLogRow = 14, kMailerRow = 16;
 constexpr std::size_t kUserOffset = 138, kLogOffset = 179, kTextOffset = 220, kMailerOffset = 261;
 
 const std::string kFill(1, '\xFA');
 
-// A field's 40 cells: the text, then the fill character.
-std::string Shown(const std::string& text) {
+// A field's cells: the text, then the fill character.
+std::string Shown(const std::string& text, std::size_t width = 40) {
   std::string s = text;
-  while (s.size() < 40) s += kFill;
+  while (s.size() < width) s += kFill;
   return s;
 }
 
@@ -46,19 +47,23 @@ TEST_F(DirectoriesDialogTest, DrawsItsPanelLabelsAndPaths) {
     int label_column;
     std::string label;
     std::string path;
+    std::size_t width;
   };
   const Line lines[] = {
-      {kUserRow, 8, "USERS.BBS/USERSXI.BBS Path", "C:\\RA\\MSGBASE\\"},
-      {kTextRow, 18, "RA TextFile Path", "C:\\RA\\TEXTFILES\\"},
-      {kLogRow, 10, "RA logfile path/filename", "C:\\RA\\RA.LOG"},
-      {kMailerRow, 10, "Full Path/Name of mailer", "C:\\FD\\FD.EXE"},
+      {kUserRow, 8, "USERS.BBS/USERSXI.BBS Path", "C:\\RA\\MSGBASE\\", 40},
+      {kTextRow, 18, "RA TextFile Path", "C:\\RA\\TEXTFILES\\", 40},
+      {kLogRow, 10, "RA logfile path/filename", "C:\\RA\\RA.LOG", 40},
+      {kMailerRow, 10, "Full Path/Name of mailer", "C:\\FD\\FD.EXE", 12},
   };
   for (const Line& l : lines) {
     SCOPED_TRACE(l.label);
     EXPECT_EQ(TextOf(f, l.label_column, l.row, l.label.size()), l.label);
     EXPECT_EQ(CellOf(f, 33, l.row).ch, static_cast<uint8_t>(l.label.back()));
     EXPECT_EQ(CellOf(f, l.label_column - 1, l.row).ch, ' ');
-    EXPECT_EQ(TextOf(f, kField, l.row, 40), Shown(l.path));
+    EXPECT_EQ(TextOf(f, kField, l.row, l.width), Shown(l.path, l.width));
+    if (l.width < 40) {
+      EXPECT_EQ(TextOf(f, kField + 12, l.row, 28), std::string(28, ' '));
+    }
   }
   // The first field is current: focused colours, its help on row 25 over the key-help
   // colours, the cursor on its first character.
@@ -95,20 +100,26 @@ TEST_F(DirectoriesDialogTest, TypedPathsTurnUpperCaseAndEnterStoresThemAll) {
   EXPECT_EQ(SavedString(kMailerOffset), "C:\\BT\\BT.EXE");
 }
 
-TEST_F(DirectoriesDialogTest, ALongMailerPathIsCutToTwelveAndShownCutNextTime) {
+TEST_F(DirectoriesDialogTest, TheMailerFieldTakesTwelveCharactersAndRefusesTheThirteenth) {
   Open('D');
   m.Key(kKeyUp);  // wraps to the mailer
-  m.Type("c:\\frontdoor\\fd.exe");
-  const uint64_t typed = Mark();
+  m.Type("c:\\binkley\\b");
+  const uint64_t twelve = Mark();
+  m.Type("t");  // the thirteenth: a beep, nothing typed
+  const uint64_t thirteen = Mark();
+  m.Type(".exe");
   m.Key(kKeyEnter);
   Open('D');
   const uint64_t again = Mark();
   m.Key(kKeyEsc);
   QuitAndSave();
   EXPECT_EQ(Run(), 0);
-  EXPECT_EQ(TextOf(Before(typed), kField, kMailerRow, 40), Shown("C:\\FRONTDOOR\\FD.EXE"));
-  EXPECT_EQ(TextOf(Before(again), kField, kMailerRow, 40), Shown("C:\\FRONTDOOR"));
-  EXPECT_EQ(SavedString(kMailerOffset), "C:\\FRONTDOOR");
+  EXPECT_EQ(TextOf(Before(twelve), kField, kMailerRow, 12), "C:\\BINKLEY\\B");
+  EXPECT_EQ(BeepsFrom(twelve), 5);
+  EXPECT_EQ(TextOf(Before(thirteen), kField, kMailerRow, 13), "C:\\BINKLEY\\B ");
+  // What the field showed is what was kept.
+  EXPECT_EQ(TextOf(Before(again), kField, kMailerRow, 12), "C:\\BINKLEY\\B");
+  EXPECT_EQ(SavedString(kMailerOffset), "C:\\BINKLEY\\B");
   // The bytes behind the mailer field belong to the first errorlevel and stay 0.
   EXPECT_EQ(SavedWord(274), 0);
   EXPECT_EQ(FileBytes().size(), 290u);

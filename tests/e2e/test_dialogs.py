@@ -299,8 +299,9 @@ class DialogsTest(unittest.TestCase):
         wait_row(14, "D:\\LOGS\\RA.LOG")
         p.send_keys("Down")
         wait_row(25, "Mailer EXE name")
-        p.send_text("c:\\frontdoor\\fd.exe")
-        wait_row(16, "C:\\FRONTDOOR\\FD.EXE")
+        p.send_text("c:\\frontdoor\\fd.exe")  # the field takes 12: the rest beeps
+        wait_row(16, "C:\\FRONTDOOR")
+        self.assertNotIn("FD.EXE", row(16), where)
         p.send_keys("Enter")
         p.wait_for("Zentrel v3.04 Setup Menu")
 
@@ -360,7 +361,7 @@ class DialogsTest(unittest.TestCase):
         self.assertEqual(short_string(data, 138), "C:\\RA\\USERS\\", where)
         self.assertEqual(short_string(data, 179), "D:\\LOGS\\RA.LOG", where)
         self.assertEqual(short_string(data, 220), "C:\\RA\\TEXTFILES\\", where)
-        self.assertEqual(short_string(data, 261), "C:\\FRONTDOOR", where)  # cut to 12
+        self.assertEqual(short_string(data, 261), "C:\\FRONTDOOR", where)  # as shown
         self.assertEqual([word(data, 274 + 2 * n) for n in range(8)], [100, 50, 0, 9, 0, 0, 0, 0], where)
         # Voice phone, birth date, FrontDoor log, LOGO.ASC.
         self.assertEqual(list(data[115:119]), [1, 0, 1, 1], where)
