@@ -2,11 +2,11 @@
 
 #include <cstdint>
 
+#include "app/bbs_number_field.h"
 #include "app/field_rules.h"
 #include "forms/check_box_list.h"
 #include "forms/form.h"
 #include "forms/hot_key_item.h"
-#include "forms/integer_field.h"
 #include "screen/box.h"
 #include "screen/screen_writer.h"
 
@@ -39,16 +39,12 @@ void BbsSetupDialog(ConfigRecord& record) {
   switches.AddBox("Show LOGO.ASC", 0, record.ShowLogo() != 0);
   switches.AddBox("Log activity in FrontDoor(tm) format", 0, record.FrontDoorLog() != 0);
 
-  // No range: whatever the fields take is stored, cut to the width of the record's field.
-  IntegerField port(kFieldColumn, 13, kFossilPortDigits);
-  port.SetLabel("FOSSIL Port");
-  port.SetIntValue(record.FossilPort());
-  IntegerField timeout(kFieldColumn, 14, kTimeoutDigits);
-  timeout.SetLabel("Timeout in minutes");
-  timeout.SetIntValue(record.Timeout());
-  IntegerField local_level(kFieldColumn, 15, kLocalErrorlevelDigits);
-  local_level.SetLabel("Local logon Errorlevel");
-  local_level.SetIntValue(record.LocalErrorlevel());
+  // No range: what the fields take is stored, cut to the width of the record's field; a
+  // changed value must fit the field's digits.
+  BbsNumberField port(kFieldColumn, 13, kFossilPortDigits, "FOSSIL Port", record.FossilPort());
+  BbsNumberField timeout(kFieldColumn, 14, kTimeoutDigits, "Timeout in minutes", record.Timeout());
+  BbsNumberField local_level(kFieldColumn, 15, kLocalErrorlevelDigits, "Local logon Errorlevel",
+                             record.LocalErrorlevel());
 
   // F10 saves, Tab and Shift-Tab move, Esc quits.
   HotKeyItem keys;

@@ -237,5 +237,28 @@ TEST_F(BbsSetupDialogTest, LoadedValuesGoBackExactly) {
   EXPECT_EQ(FileBytes(), file);
 }
 
+// A number wider than its field, typed over in part, must fit the field's digits once it
+// is changed: 255 with its 2 typed over as 5 is 555, above 99.
+TEST_F(BbsSetupDialogTest, AChangedNumberMustFitItsDigits) {
+  std::vector<uint8_t> file = DefaultFileBytes();
+  file[kPort] = 255;
+  PutFile(file);
+  Open('B');
+  m.Key(kKeyTab);  // the port, cursor on its first digit
+  m.Key('5');
+  m.Key(kKeyF10);  // refused: the range box
+  m.Key(kKeyEnter);  // closes it
+  const uint64_t after_box = Mark();
+  m.Key(kKeyAltD);
+  m.Type("42");
+  m.Key(kKeyF10);
+  QuitAndSave();
+  EXPECT_EQ(Run(), 0);
+  EXPECT_NE(FrameShowing(" The number you entered is out of range. "), nullptr);
+  EXPECT_NE(FrameShowing(" 0 - 99"), nullptr);
+  EXPECT_EQ(CursorOf(Before(after_box)).second, kPortRow);
+  EXPECT_EQ(SavedByte(kPort), 42);
+}
+
 }  // namespace
 }  // namespace zentrel
