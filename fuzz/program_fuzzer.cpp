@@ -1,10 +1,13 @@
 // The whole program on the scripted backend, driven by keys and mouse reports the input
-// spells, then led out of it (Esc a few times, Q, then F10 or Esc).
+// spells, then led out of it (Esc a few times, Q, then F10, or Esc and, should that go
+// back to the menu, Q and E).
 // - the program ends through its exit (status 0; 1 only for a corrupt file), or at worst
 //   runs out of script; it never runs on past a generous span of virtual time;
 // - ZENTREL.CFG is read at start and written at most once, at the very end, as one record;
 // - the fields no screen edits (sysop name, BBS name, reserved text) keep their bytes;
-// - a corrupt file is left as it was.
+// - a corrupt file is left as it was;
+// - every setting the dialogs changed passes check (an emptied time aside, which is
+//   saved as a lone colon as it always was).
 //
 // Input: a flags byte (bits 0-1: the file at start: none, the defaults, the defaults with
 // bytes changed, a short file; bit 2: no mouse; bits 3-4: the rows; bits 5-6: the display;
@@ -12,6 +15,7 @@
 // (bits 0-4) KB of memory free, so that windows and screen copies may not fit), for the
 // changed or short file a count and its bytes, then steps of three bytes: kind (bits 0-2:
 // what; bits 3-5: the time before it), then two arguments.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -19,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "app/commands/setting_table.h"
+#include "app/commands/settings_check.h"
 #include "app/config_record.h"
 #include "app/setup_program.h"
 #include "app/startup.h"
@@ -116,6 +122,28 @@ Bytes UneditedBytes(const Bytes& file) {
   return b;
 }
 
+// Every setting whose bytes the save changed passes check: nothing of it in its lines.
+void CheckChangedSettings(const Bytes& before, const Bytes& after) {
+  ConfigRecord::Bytes saved;
+  std::copy(after.begin(), after.end(), saved.begin());
+  const std::vector<std::string> lines = CheckConfigBytes(saved, false, true);
+  for (const Setting& setting : AllSettings()) {
+    std::size_t end = setting.offset + 1;
+    if (setting.kind == SettingKind::kWord) end = setting.offset + 2;
+    if (setting.kind == SettingKind::kTime || setting.kind == SettingKind::kPath)
+      end = setting.offset + setting.capacity + 1;
+    const auto from = static_cast<std::ptrdiff_t>(setting.offset), to = static_cast<std::ptrdiff_t>(end);
+    if (std::equal(before.begin() + from, before.begin() + to, after.begin() + from)) continue;
+    if (setting.kind == SettingKind::kTime && after[setting.offset] == 1 && after[setting.offset + 1] == ':')
+      continue;  // emptied
+    const std::string name = std::string(setting.name) + ":";
+    for (const std::string& line : lines) {
+      if (line.starts_with(name)) std::fprintf(stderr, "changed and odd: %s\n", line.c_str());
+      FUZZ_CHECK(!line.starts_with(name));
+    }
+  }
+}
+
 class Script {
  public:
   explicit Script(GuardedHost& host) : host_(host) {}
@@ -206,7 +234,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (script.Buttons() != 0) script.Mouse(0, 1, rows, 50);
   for (int i = 0; i < 4; ++i) script.Key({27, 1, 0}, i == 0 ? 1000 : 200);
   script.Key({'Q', 0, 0}, 200);
-  script.Key(save_at_end ? KeyStroke{0, 68, 0} : KeyStroke{27, 1, 0}, 200);
+  if (save_at_end) {
+    script.Key({0, 68, 0}, 200);
+  } else {
+    script.Key({27, 1, 0}, 200);
+    script.Key({'Q', 0, 0}, 200);
+    script.Key({'E', 0, 0}, 200);
+  }
 
   ConfigRecord record;
   bool ended = false;
@@ -276,6 +310,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
       FUZZ_CHECK(now.size() == ConfigRecord::kSize);
       if (!saved) FUZZ_CHECK(now == original);
       FUZZ_CHECK(UneditedBytes(now) == UneditedBytes(had_file ? original : DefaultFile()));
+      if (saved) CheckChangedSettings(had_file ? original : DefaultFile(), now);
     } else {
       FUZZ_CHECK(!saved && !had_file);
     }
