@@ -1,7 +1,9 @@
 #include "platform/system/system_calls.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -38,6 +40,19 @@ class PosixSystemCalls final : public SystemCalls {
   long Write(int fd, const void* buffer, std::size_t size) override {
     return write(fd, buffer, size);
   }
+  long WriteNow(int fd, const void* buffer, std::size_t size) override {
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags < 0) return -1;
+    // The flags belong to the open file, which the shell shares: set for this write only.
+    if ((flags & O_NONBLOCK) == 0 && fcntl(fd, F_SETFL, flags | O_NONBLOCK) < 0) return -1;
+    const long n = write(fd, buffer, size);
+    const int saved_errno = errno;
+    if ((flags & O_NONBLOCK) == 0) fcntl(fd, F_SETFL, flags);
+    errno = saved_errno;
+    return n;
+  }
+  bool DiscardOutput(int fd) override { return tcflush(fd, TCOFLUSH) == 0; }
+  bool RestartOutput(int fd) override { return tcflow(fd, TCOON) == 0; }
 
   uint64_t NowMs() override {
     timespec ts{};

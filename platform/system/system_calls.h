@@ -28,6 +28,13 @@ class SystemCalls {
   virtual int Poll(pollfd* fds, int count, int timeout_ms) = 0;
   virtual long Read(int fd, void* buffer, std::size_t size) = 0;
   virtual long Write(int fd, const void* buffer, std::size_t size) = 0;
+  // A write that never waits: what the terminal on fd takes at once (O_NONBLOCK for the
+  // moment of the call), else -1 with EAGAIN.
+  virtual long WriteNow(int fd, const void* buffer, std::size_t size) = 0;
+  // Gives up what was written to the terminal on fd and not sent yet (tcflush TCOFLUSH).
+  virtual bool DiscardOutput(int fd) = 0;
+  // Starts output again that flow control stopped (tcflow TCOON).
+  virtual bool RestartOutput(int fd) = 0;
 
   // Milliseconds of CLOCK_MONOTONIC, and the local time of day in milliseconds.
   virtual uint64_t NowMs() = 0;

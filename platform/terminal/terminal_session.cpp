@@ -14,8 +14,9 @@ namespace zentrel {
 namespace {
 
 // What the signal handlers need, prepared before a handler can run: they only write the
-// restore (or set) string to the terminal without waiting for it, change the terminal
-// settings, write one byte to the wake pipe and take the signal's default action.
+// restore (or set) string to the terminal without waiting for it, give up or restart its
+// output, change the terminal settings, write one byte to the wake pipe and take the
+// signal's default action.
 struct HandlerState {
   volatile sig_atomic_t armed = 0;  // the modes are on: a handler must restore them
   // Set by the SIGCONT handler: a stop was carried out and the program runs again.
@@ -46,23 +47,24 @@ struct sigaction g_previous[sizeof(kAllSignals) / sizeof(kAllSignals[0])];
 
 // As much of the bytes as the terminal takes now; the rest is given up (a terminal that
 // stops reading must not keep the program from ending). Without a descriptor of its own
-// the terminal's is made non-blocking for the moment of the write.
-void WriteFromHandler(const char* bytes, std::size_t length) {
+// the terminal's is made non-blocking for the moment of the write. Answers how many went.
+std::size_t WriteFromHandler(const char* bytes, std::size_t length) {
   int fd = g_handler.handler_fd;
   int flags = -1;
   if (fd < 0) {
     fd = g_handler.out_fd;
     flags = fcntl(fd, F_GETFL);
-    if (flags < 0 || fcntl(fd, F_SETFL, flags | O_NONBLOCK) < 0) return;
+    if (flags < 0 || fcntl(fd, F_SETFL, flags | O_NONBLOCK) < 0) return 0;
   }
-  while (length > 0) {
-    const ssize_t n = write(fd, bytes, length);
+  std::size_t sent = 0;
+  while (sent < length) {
+    const ssize_t n = write(fd, bytes + sent, length - sent);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
-    bytes += n;
-    length -= static_cast<std::size_t>(n);
+    sent += static_cast<std::size_t>(n);
   }
   if (flags >= 0) fcntl(fd, F_SETFL, flags);
+  return sent;
 }
 
 void WakeFromHandler(int sig) {
@@ -77,6 +79,25 @@ bool RestoreFromHandler() {
   if (!g_handler.armed) return false;
   g_handler.armed = 0;
   WriteFromHandler(g_handler.restore, g_handler.restore_length);
+  tcsetattr(g_handler.in_fd, TCSANOW, &g_handler.saved);
+  return true;
+}
+
+// At the end: what the terminal has not taken of the program's output is given up, so that
+// the restore string is the next thing it gets, however full its output queue was (a
+// terminal or connection that stopped reading). Output that flow control stopped (tcflow,
+// a serial line's handshake) takes nothing at all, not even into an empty queue: it is
+// started again for the restore string, which also leaves the shell a terminal that shows
+// what it writes.
+bool RestoreForTheEnd() {
+  if (!g_handler.armed) return false;
+  g_handler.armed = 0;
+  tcflush(g_handler.out_fd, TCOFLUSH);
+  const std::size_t sent = WriteFromHandler(g_handler.restore, g_handler.restore_length);
+  if (sent < g_handler.restore_length) {
+    tcflow(g_handler.out_fd, TCOON);
+    WriteFromHandler(g_handler.restore + sent, g_handler.restore_length - sent);
+  }
   tcsetattr(g_handler.in_fd, TCSANOW, &g_handler.saved);
   return true;
 }
@@ -107,7 +128,7 @@ void SetDisposition(int sig, void (*handler)(int)) {
 // arrives again on return, now with its default action; a crash repeats and dumps core).
 void OnEndSignal(int sig) {
   const int saved_errno = errno;
-  RestoreFromHandler();
+  RestoreForTheEnd();
   SetDisposition(sig, SIG_DFL);
   raise(sig);
   errno = saved_errno;
@@ -254,8 +275,45 @@ void TerminalSession::Restore() {
   if (!active_) return;
   if (catching_) g_handler.armed = 0;
   active_ = false;
-  WriteAll(restore_);
+  SendRestore();
   system_.SetTermios(in_fd_, saved_);
+}
+
+void TerminalSession::SendRestore() {
+  std::string_view rest = restore_;
+  const uint64_t until = system_.NowMs() + kRestoreWaitMs;
+  while (!rest.empty()) {
+    const long n = system_.WriteNow(out_fd_, rest.data(), rest.size());
+    if (n > 0) {
+      rest.remove_prefix(static_cast<std::size_t>(n));
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return;  // the terminal has gone
+    const uint64_t now = system_.NowMs();
+    if (now >= until) break;
+    pollfd out{out_fd_, POLLOUT, 0};
+    system_.Poll(&out, 1, static_cast<int>(until - now));
+  }
+  if (rest.empty()) return;
+  // The terminal takes no output: as at an end signal, what it has not taken is given up
+  // and the restore string goes whole, into output started again if flow control stopped it.
+  system_.DiscardOutput(out_fd_);
+  std::string_view again = restore_;
+  bool restarted = false;
+  while (!again.empty()) {
+    const long n = system_.WriteNow(out_fd_, again.data(), again.size());
+    if (n > 0) {
+      again.remove_prefix(static_cast<std::size_t>(n));
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else if (!restarted) {
+      restarted = true;
+      system_.RestartOutput(out_fd_);
+    } else {
+      return;
+    }
+  }
 }
 
 void TerminalSession::Resume() { Enter(); }

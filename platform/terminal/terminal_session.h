@@ -37,8 +37,12 @@ class TerminalSession {
   // Answers false, with nothing changed, when the settings cannot be read or set.
   bool Begin(std::vector<TerminalMode> modes);
   // Sends the reset strings in reverse order and gives back the saved settings; does
-  // nothing when the modes are not on.
+  // nothing when the modes are not on. A terminal that takes no output for
+  // kRestoreWaitMs (stopped by flow control, or no longer reading) has what it did not
+  // take of the program's output given up, and output that flow control stopped started
+  // again, so that the reset strings reach it; the end signals do the same at once.
   void Restore();
+  static constexpr int kRestoreWaitMs = 200;
   // Replaces the modes that are on with `modes` (what Restore and Resume send from now on)
   // and sends `now`, the bytes that make the difference.
   void Change(std::vector<TerminalMode> modes, std::string_view now);
@@ -53,8 +57,10 @@ class TerminalSession {
   // wait; SIGTSTP restores the terminal and stops (where no stop can happen, without job
   // control, the terminal stays as it is); SIGTERM, SIGHUP, SIGINT, SIGQUIT and the crash
   // signals restore it and take their default action. The handlers never wait for the
-  // terminal: what it does not take at once of the restore string is given up. One
-  // session at a time.
+  // terminal: at an end signal, what the terminal has not taken of the program's output is
+  // given up before the restore string (and output stopped by flow control started again),
+  // so that the restore string reaches it; at a stop, what it does not take at once of the
+  // restore string is given up. One session at a time.
   void CatchSignals();
   void ReleaseSignals();
 
@@ -79,6 +85,7 @@ class TerminalSession {
   void TakeModes(std::vector<TerminalMode> modes);
   bool Enter();
   void Publish();
+  void SendRestore();
   // The raw input settings in force: RawSettings, without the signal keys when they are off.
   termios Raw() const;
 

@@ -1,11 +1,15 @@
 """The whole program in tmux, as the sysop runs it, each run in a fresh directory: quit and
 save a new ZENTREL.CFG, quit without saving, refuse a corrupt file; the terminal is the
-shell's again afterwards. Also measures how soon the first screen is up."""
+shell's again afterwards, also when it ends while the terminal's output is stopped. Also
+measures how soon the first screen is up."""
 
 import os
 import re
+import select
+import signal
 import subprocess
 import sys
+import termios
 import time
 import unittest
 
@@ -47,6 +51,12 @@ def default_record():
     return record
 
 
+def in_write(pid):
+    """The process waits in write(2) (system call 1 on x86-64)."""
+    with open("/proc/%d/syscall" % pid) as f:
+        return f.read().split()[0] == "1"
+
+
 @unittest.skipUnless(PROGRAM and os.access(PROGRAM, os.X_OK), "zentrel-setup is not built")
 class ProgramTest(unittest.TestCase):
     def setUp(self):
@@ -57,12 +67,12 @@ class ProgramTest(unittest.TestCase):
         os.mkdir(self.work)
         self.pane = None
 
-    def start(self, cfg=None, args=""):
+    def start(self, cfg=None, args="", width=80, height=25):
         """Runs the program in a shell, with the terminal settings noted before and after."""
         if cfg is not None:
             with open(os.path.join(self.work, "ZENTREL.CFG"), "wb") as f:
                 f.write(cfg)
-        self.pane = h.shell_pane(cwd=self.work)
+        self.pane = h.shell_pane(width, height, cwd=self.work)
         self.addCleanup(self.pane.close)
         self.pane.send_text(h.tty_checked_line((PROGRAM + " " + args).strip(), self.root.name))
         self.pane.send_keys("Enter")
@@ -115,6 +125,49 @@ class ProgramTest(unittest.TestCase):
                 screen = self.assert_ended(0)
                 self.assertIn("Exit from Setup", screen)
                 self.assertEqual(self.files(), [])
+
+    def test_an_end_while_output_is_stopped_gives_the_terminal_back_once_output_resumes(self):
+        # Output stopped by flow control (tcflow, as a serial line's handshake would): the
+        # terminal takes nothing, not even the strings that undo the modes. After the end,
+        # output resumes, and the terminal must be the shell's again.
+        ends = {"SIGTERM waiting for a key": 128 + signal.SIGTERM,
+                "SIGTERM in the middle of a write": 128 + signal.SIGTERM,
+                "Esc at the start on a terminal too small": 4}
+        for how, status in ends.items():
+            with self.subTest(how=how):
+                if self.pane:
+                    self.pane.close()
+                    self.setUp()
+                if how.startswith("Esc"):
+                    self.start(width=70, height=20)
+                    self.pane.wait_for(r"Make it larger to go on, or press Esc")
+                else:
+                    self.start()
+                    self.through_credit_box_to_the_exit_prompt()
+                pid = process_stats.pane_program_pid(self.pane)
+                tty = os.open(self.pane.info("pane_tty"), os.O_RDWR | os.O_NOCTTY)
+                ended = os.pidfd_open(pid)
+                try:
+                    termios.tcflow(tty, termios.TCOOFF)
+                    start = time.monotonic()
+                    if how.startswith("Esc"):
+                        self.pane.send_keys("Escape")
+                    else:
+                        if how == "SIGTERM in the middle of a write":
+                            self.pane.send_keys("Tab")  # the next button: a frame to write
+                            deadline = time.monotonic() + 5
+                            while not in_write(pid) and time.monotonic() < deadline:
+                                time.sleep(0.005)
+                            self.assertTrue(in_write(pid), "the program waits in write")
+                        os.kill(pid, signal.SIGTERM)
+                    self.assertTrue(select.select([ended], [], [], 5.0)[0], "the program ended")
+                    sys.stderr.write("\n  %s: ended %.0f ms after, output stopped\n"
+                                     % (how, (time.monotonic() - start) * 1000))
+                finally:
+                    termios.tcflow(tty, termios.TCOON)
+                    os.close(tty)
+                    os.close(ended)
+                self.assert_ended(status)
 
     def test_esc_in_the_exit_prompt_with_changes_goes_back_to_the_menu(self):
         """A box checked and kept, then Q and Esc: the menu again, nothing written; the edit

@@ -94,7 +94,9 @@ class FakeTerminal final : public SystemCalls {
       errno = EINTR;
       return -1;
     }
-    if (!Ready()) {
+    bool asks_room = false;
+    for (int i = 0; i < count; ++i) asks_room |= fds[i].fd == kOut && (fds[i].events & POLLOUT) != 0;
+    if (!Ready() && !(asks_room && flow == Flow::kFlowing)) {
       const uint64_t next = NextEvent();
       if (timeout_ms < 0 && next == kForever) throw BlockedForever{};
       if (timeout_ms >= 0 && (next == kForever || next > now + static_cast<uint64_t>(timeout_ms))) {
@@ -109,6 +111,7 @@ class FakeTerminal final : public SystemCalls {
       fds[i].revents = 0;
       if (fds[i].fd == kIn && InputDue()) fds[i].revents = POLLIN;
       if (fds[i].fd == kWakeRead && !wake.empty()) fds[i].revents = POLLIN;
+      if (fds[i].fd == kOut && asks_room && flow == Flow::kFlowing) fds[i].revents = POLLOUT;
       if (fds[i].revents) ++ready;
     }
     return ready;
@@ -156,6 +159,24 @@ class FakeTerminal final : public SystemCalls {
     return static_cast<long>(n);
   }
 
+  long WriteNow(int fd, const void* buffer, std::size_t size) override {
+    if (flow != Flow::kFlowing) {
+      errno = EAGAIN;
+      return -1;
+    }
+    return Write(fd, buffer, size);
+  }
+  bool DiscardOutput(int) override {
+    log.push_back("discard output");
+    if (flow == Flow::kNotRead) flow = Flow::kFlowing;
+    return true;
+  }
+  bool RestartOutput(int) override {
+    log.push_back("restart output");
+    if (flow == Flow::kStopped) flow = Flow::kFlowing;
+    return true;
+  }
+
   uint64_t NowMs() override { return now; }
   uint32_t MsSinceMidnight() override { return static_cast<uint32_t>(now % 86400000u); }
   [[noreturn]] void ExitProcess(int status) override { throw FakeExit{status}; }
@@ -167,6 +188,9 @@ class FakeTerminal final : public SystemCalls {
   bool interrupt_next_write = false;
   bool interrupt_next_poll = false;
   bool refuse_settings = false;
+  // Output that takes nothing: stopped by flow control until it is restarted, or not read
+  // by the terminal until what waits in its queue is given up.
+  enum class Flow { kFlowing, kStopped, kNotRead } flow = Flow::kFlowing;
   int write_error = 0;  // every write fails with this error number
   std::size_t write_limit = std::numeric_limits<std::size_t>::max();
   termios original{}, current{};

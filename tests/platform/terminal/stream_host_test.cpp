@@ -44,6 +44,9 @@ class FakeStreams final : public SystemCalls {
     streams[fd].append(static_cast<const char*>(buffer), n);
     return static_cast<long>(n);
   }
+  long WriteNow(int fd, const void* buffer, std::size_t size) override { return Write(fd, buffer, size); }
+  bool DiscardOutput(int) override { return false; }
+  bool RestartOutput(int) override { return false; }
   uint64_t NowMs() override { return 0; }
   uint32_t MsSinceMidnight() override { return 0; }
   [[noreturn]] void ExitProcess(int status) override { throw Exited{status}; }

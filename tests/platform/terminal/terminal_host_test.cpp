@@ -695,6 +695,42 @@ TEST_F(TerminalHostTest, ContinuingAfterAStopSetsTheModesAgainAndRepaints) {
   EXPECT_LT(modes, frame);
 }
 
+TEST_F(TerminalHostTest, AnEndWhileTheTerminalTakesNoOutputRestoresItAfterABoundedWait) {
+  using Flow = FakeTerminal::Flow;
+  struct Case {
+    const char* what;
+    Flow flow;
+    std::vector<std::string> steps;  // before the restore string
+    uint64_t waited_ms;
+  };
+  const int bound = TerminalSession::kRestoreWaitMs;
+  const Case cases[] = {
+      {"taking output", Flow::kFlowing, {}, 0},
+      {"no longer reading", Flow::kNotRead, {"discard output"}, static_cast<uint64_t>(bound)},
+      {"stopped by flow control", Flow::kStopped, {"discard output", "restart output"},
+       static_cast<uint64_t>(bound)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeTerminal terminal;
+    auto host = OpenOn(terminal);
+    std::vector<Cell> cells = Screen();
+    host->Present(cells.data(), 80, 25, cursor);
+    terminal.log.clear();
+    terminal.flow = c.flow;
+    const uint64_t start = terminal.now;
+    EXPECT_THROW(host->Exit(0), FakeExit);
+    EXPECT_EQ(terminal.now - start, c.waited_ms);
+    ASSERT_EQ(terminal.log.size(), c.steps.size() + 2);
+    for (std::size_t i = 0; i < c.steps.size(); ++i) EXPECT_EQ(terminal.log[i], c.steps[i]);
+    const std::string& restore = terminal.log[c.steps.size()];
+    EXPECT_NE(restore.find("\x1b[?1049l"), std::string::npos) << restore;
+    EXPECT_NE(restore.find("\x1b[?1000l"), std::string::npos);
+    EXPECT_NE(restore.find("\x1b[?25h"), std::string::npos);
+    EXPECT_EQ(terminal.log.back(), "termios:cooked");
+  }
+}
+
 TEST_F(TerminalHostTest, ConsoleTextGoesToTheRestoredTerminalAndExitEndsThere) {
   auto host = Open();
   std::vector<Cell> cells = Screen();
