@@ -469,8 +469,9 @@ InputDecoder::Step InputDecoder::DecodeCsi(const CsiParameters& c, uint8_t final
     }
     return s;
   }
-  // Secondary device attributes, the terminal's answer to "ESC [ > c": ESC [ > 41;379;0 c.
-  if (c.marker == '>' && final_byte == 'c') s.kind = Step::Kind::kReply;
+  // Device attributes, the terminal's answers to "ESC [ > c" and "ESC [ c":
+  // ESC [ > 41;379;0 c and ESC [ ? 64;1;2 c.
+  if ((c.marker == '>' || c.marker == '?') && final_byte == 'c') s.kind = Step::Kind::kReply;
   if (c.marker) return s;  // other replies
   SpelledKey key;
   switch (final_byte) {

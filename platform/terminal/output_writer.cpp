@@ -28,9 +28,14 @@ OutputWriter::OutputWriter(const TerminalCaps& caps) : caps_(caps), codes_(SgrCo
   for (int a = 0; a < 256; ++a) {
     rendition_[static_cast<std::size_t>(a)] = AttributeToSgr(static_cast<uint8_t>(a), caps_.colours);
   }
+  MakeGlyphs(false);
+}
+
+void OutputWriter::MakeGlyphs(bool line_drawing) {
+  line_drawing_ = line_drawing;
   for (int c = 0; c < 256; ++c) {
     Glyph& g = glyphs_[static_cast<std::size_t>(c)];
-    g.sent = GlyphForTerminal(static_cast<uint8_t>(c), caps_);
+    g.sent = GlyphForTerminal(static_cast<uint8_t>(c), caps_, line_drawing);
     g.id = static_cast<int16_t>(c);
     for (int d = 0; d < c; ++d) {
       const TerminalGlyph& other = glyphs_[static_cast<std::size_t>(d)].sent;
@@ -43,6 +48,18 @@ OutputWriter::OutputWriter(const TerminalCaps& caps) : caps_(caps), codes_(SgrCo
   erased_.glyph = glyphs_[' '].id;
   erased_.fg = CellLook::kUnseen;
   erased_.bg = -1;
+}
+
+void OutputWriter::SetRepeats(Repeats repeats, TermString1 rep) {
+  repeats_ = repeats;
+  caps_.rep = std::move(rep);
+}
+
+void OutputWriter::SetLineDrawing(bool line_drawing) {
+  if (line_drawing == line_drawing_) return;
+  MakeGlyphs(line_drawing);
+  // Cells already sent were compared by the glyphs of the other set: send them all again.
+  Invalidate();
 }
 
 CellLook OutputWriter::LookOf(Cell cell) const {
@@ -417,7 +434,9 @@ void OutputWriter::Start(int columns, int rows) {
   state_.rows = rows;
   state_.cells.assign(static_cast<std::size_t>(columns * rows), CellLook{});
   out_ += caps_.sgr0;
-  if (!caps_.utf8) out_ += caps_.enacs;
+  // The normal character set, where the reset of the rendition does not choose it.
+  if (line_drawing_ && caps_.sgr0.find(caps_.rmacs) == std::string::npos) out_ += caps_.rmacs;
+  if (!caps_.utf8 || line_drawing_) out_ += caps_.enacs;
   state_.pen.sgr = SgrState{};
   state_.pen.line_drawing = false;
 }

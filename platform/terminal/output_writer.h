@@ -74,9 +74,14 @@ class OutputWriter {
   // above them (a screen centred on a larger terminal). A change repaints everything.
   void SetOrigin(int left, int top);
 
-  // Which characters the entry's rep may repeat from now on, as the terminal has shown
-  // (none until it has).
+  // Which characters may be repeated from now on, and with which repeat string (the
+  // entry's, or the terminal's own), as the terminal has shown (none until it has).
+  void SetRepeats(Repeats repeats, TermString1 rep);
   void SetRepeats(Repeats repeats) { repeats_ = repeats; }
+  // Whether frames and shading come from the line-drawing set in a UTF-8 locale, as the
+  // terminal has shown it draws them right there (off until it has). A change once the
+  // terminal shows something repaints everything.
+  void SetLineDrawing(bool line_drawing);
   // Whether an erase fills with the current background (the terminal's answer may show
   // that it does not, whatever the entry said).
   void SetErasesInColour(bool on) { caps_.bce = on; }
@@ -91,6 +96,7 @@ class OutputWriter {
     int16_t id;
   };
 
+  void MakeGlyphs(bool line_drawing);
   void Start(int columns, int rows);
   std::string MoveBytes(const TerminalPen& pen, int row, int column, bool for_glyph) const;
   std::string Horizontal(int from, int to) const;
@@ -127,6 +133,7 @@ class OutputWriter {
   int left_ = 0;
   int top_ = 0;
   Repeats repeats_ = Repeats::kNone;
+  bool line_drawing_ = false;  // frames and shading in the line-drawing set in UTF-8
   std::array<SgrState, 256> rendition_;
   std::array<Glyph, 256> glyphs_;
   TerminalState state_;

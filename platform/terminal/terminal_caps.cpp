@@ -271,6 +271,8 @@ void AddFamilyCapabilities(TerminalCaps& c) {
   // A terminal that erases in the colour under any TERM (tmux) erases characters too,
   // though its entries do not all say so.
   if (c.bce && !f.entry_bce && !c.ech) c.ech = Csi1("X");
+  // tmux repeats under its own TERM, whose entries have no rep.
+  if (!c.rep && f.RepeatsWithoutRep()) c.rep = Csi1("b");
 }
 
 TerminalCaps::Palette PaletteFor(const TerminalCaps& c, const TerminalEnvironment& environment) {

@@ -72,6 +72,7 @@ TerminalFamily TerminalFamily::Of(std::string_view term, const TerminalEnvironme
     f.multiplexer = Multiplexer::kGnuScreen;
   }
   f.gnu_screen_on_the_way = environment.gnu_screen || f.InGnuScreen();
+  f.screen_variable = environment.gnu_screen;
   f.function_keys = TerminalQuirks::Of(f.emulator).function_keys;
   return f;
 }
@@ -117,17 +118,26 @@ bool TerminalFamily::ErasesInColour(int colours) const {
 Repeats TerminalFamily::Repeated() const {
   if (!answered) return Repeats::kNone;
   Repeats allowed = TerminalQuirks::Of(answer).repeats;
-  // Every multiplexer on the way caps what the terminal behind it may be sent.
-  if (multiplexer != Multiplexer::kNone)
+  // Every multiplexer on the way caps what the terminal behind it may be sent. One that
+  // answered is the one that reads it, whatever TERM named (tmux under screen's TERM);
+  // GNU screen by STY still caps it.
+  if (multiplexer != Multiplexer::kNone && !IsMultiplexer(answer))
     allowed = std::min(allowed, TerminalQuirks::Of(KindOf(multiplexer)).repeats);
-  if (gnu_screen_on_the_way)
+  if (gnu_screen_on_the_way && (screen_variable || !IsMultiplexer(answer)))
     allowed = std::min(allowed, TerminalQuirks::Of(TerminalKind::kGnuScreen).repeats);
   return allowed;
 }
 
 bool TerminalFamily::MayAsk() const {
   // Inside GNU screen by the environment its rules hold already; its answer adds nothing.
-  return Quirks().may_ask && !gnu_screen_on_the_way;
+  // Screen's TERM alone may be tmux's: asked.
+  return Quirks().may_ask && !screen_variable;
+}
+
+bool TerminalFamily::LineDrawingInUtf8() const {
+  if (!answered || !TerminalQuirks::Of(answer).line_drawing_in_utf8) return false;
+  // A multiplexer that answered draws the cells itself; a terminal only with none on the way.
+  return IsMultiplexer(answer) || (multiplexer == Multiplexer::kNone && !gnu_screen_on_the_way);
 }
 
 }  // namespace zentrel

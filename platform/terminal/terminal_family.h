@@ -45,6 +45,9 @@ struct TerminalFamily {
   // GNU screen stands somewhere between the program and the user (STY is set, or the
   // multiplexer is screen), even with tmux inside it.
   bool gnu_screen_on_the_way = false;
+  // STY is set: GNU screen is on the way by the environment, not only by TERM (which may
+  // be tmux's old default, screen, as well).
+  bool screen_variable = false;
   // The entry names a mouse report (kmous), and says that it erases in the current
   // background (bce).
   bool entry_mouse = false;
@@ -86,6 +89,11 @@ struct TerminalFamily {
   bool ReportsModes() const { return Quirks().reports_modes; }
   // Asking who the terminal is may change something and does no harm.
   bool MayAsk() const;
+  // The terminal that answered reads what the program writes and draws single lines and
+  // the medium shade from its line-drawing set right in a UTF-8 locale too.
+  bool LineDrawingInUtf8() const;
+  // The terminal that answered repeats with "ESC [ n b" whatever its entry says.
+  bool RepeatsWithoutRep() const { return answered && TerminalQuirks::Of(answer).repeats_without_rep; }
 
   // The family of TERM in the given environment, before the entry is read (the entry's
   // flags and its own function key numbering are added by LoadTerminalCaps).

@@ -19,6 +19,32 @@ namespace {
 
 constexpr uint64_t kNoDeadline = std::numeric_limits<uint64_t>::max();
 constexpr std::size_t kReadSize = 4096;
+// The first frame's wait for the terminal's answer on a local terminal. From the questions
+// to the closing answer, measured: tmux 3.3a 0.2-0.8 ms, GNU screen 4.9 0.14-0.4 ms, xterm
+// 379 and rxvt-unicode 9.30 on Xvfb 0.14-0.5 ms, mosh 1.4 (whose server answers) 0.13-0.4
+// ms; the first answer of a run is the slowest. Five milliseconds is six times the slowest
+// of them, for a loaded machine, and little enough that a terminal that never answers
+// starts no later than one notices (the program's own start-up runs in the meantime).
+constexpr uint64_t kAnswerWaitMs = 5;
+// The longest answer of the three that the program takes in: a version report of some 40
+// bytes, secondary attributes of 15 and primary ones of up to 40.
+constexpr std::size_t kLongestAnswerBytes = 100;
+// Keys typed while the first frame waits for the answer, beyond which it waits no longer.
+constexpr std::size_t kKeysAhead = 64;
+
+// The line speed the terminal's settings give, in baud; 0 when they give none.
+int BaudOf(const termios& settings) {
+  static constexpr std::pair<speed_t, int> kSpeeds[] = {
+      {B50, 50},       {B75, 75},       {B110, 110},     {B134, 134},     {B150, 150},
+      {B200, 200},     {B300, 300},     {B600, 600},     {B1200, 1200},   {B1800, 1800},
+      {B2400, 2400},   {B4800, 4800},   {B9600, 9600},   {B19200, 19200}, {B38400, 38400},
+      {B57600, 57600}, {B115200, 115200}, {B230400, 230400}};
+  const speed_t speed = cfgetospeed(&settings);
+  for (const auto& [code, baud] : kSpeeds) {
+    if (code == speed) return baud;
+  }
+  return 0;
+}
 
 // F1 to F12, with or without Shift, Ctrl and Alt.
 bool FunctionKey(const KeyStroke& key) {
@@ -103,6 +129,11 @@ std::vector<TerminalMode> TerminalHost::MouseModes() {
 
 std::vector<TerminalMode> TerminalHost::ModesFor(const TerminalCaps& caps) {
   std::vector<TerminalMode> modes;
+  // Who the terminal is, asked of the terminal itself before anything else, so that its
+  // answer is under way while the program starts: it completes the family
+  // (TerminalIdentity). Nothing to undo; the answers come in as input.
+  const std::string queries = TerminalIdentity::Queries(caps);
+  if (!queries.empty()) modes.push_back({queries, ""});
   // The alternate screen: the program draws on a screen of its own, and at the end the
   // shell's screen and scrollback come back as they were. Before it is left, the screen is
   // cleared in the normal rendition (reset by then): where there is no alternate screen
@@ -129,14 +160,13 @@ std::vector<TerminalMode> TerminalHost::ModesFor(const TerminalCaps& caps) {
   if (caps.mouse) {
     for (const TerminalMode& mode : MouseModes()) modes.push_back(mode);
   }
-  // Who the terminal is, asked of the terminal itself: its answer completes the family
-  // (TerminalIdentity). Nothing to undo; the answers come in as input.
-  if (const std::string queries = TerminalIdentity::Queries(caps); !queries.empty())
-    modes.push_back({queries, ""});
-  // What the frames change on the way: colours, the cursor's visibility and shape. Nothing
-  // to set here; at the end the normal rendition, the terminal's own cursor shape and a
-  // visible cursor come back before the other modes are undone.
-  modes.push_back({"", caps.sgr0 + caps.cursor_default + caps.cnorm});
+  // What the frames change on the way: colours, the character set, the cursor's visibility
+  // and shape. Nothing to set here; at the end the normal rendition and character set, the
+  // terminal's own cursor shape and a visible cursor come back before the other modes are
+  // undone.
+  std::string normal_set;
+  if (!queries.empty() && caps.utf8 && caps.sgr0.find(caps.rmacs) == std::string::npos) normal_set = caps.rmacs;
+  modes.push_back({"", caps.sgr0 + normal_set + caps.cursor_default + caps.cnorm});
   return modes;
 }
 
@@ -188,6 +218,9 @@ std::unique_ptr<TerminalHost> TerminalHost::Open(const Options& options, std::st
     error_message = std::string("zentrel-setup: cannot set up the terminal: ") + std::strerror(errno) + ".";
     return nullptr;
   }
+  if (const std::string queries = TerminalIdentity::Queries(host->caps_); !queries.empty())
+    host->answer_deadline_ =
+        system.NowMs() + AnswerWaitMs(BaudOf(host->session_.SavedSettings()), queries.size());
   // Some terminals start the program before they reach their size: wait for it.
   if (!host->placement_.Fits() && !host->AwaitRoom()) {
     error_message = TooSmallMessage(host->term_columns_, host->term_rows_);
@@ -331,7 +364,8 @@ void TerminalHost::OnReply(const TerminalReply& reply) {
   const TerminalCaps before = caps_;
   caps_.family.TakeAnswer(*answer);
   AddFamilyCapabilities(caps_);
-  writer_.SetRepeats(caps_.family.Repeated());
+  writer_.SetRepeats(caps_.family.Repeated(), caps_.rep);
+  writer_.SetLineDrawing(caps_.utf8 && caps_.family.LineDrawingInUtf8());
   if (caps_.mouse != before.mouse) {
     // Undone in the reverse order of setting, as at the end.
     std::vector<TerminalMode> mouse = MouseModes();
@@ -351,6 +385,40 @@ void TerminalHost::OnReply(const TerminalReply& reply) {
       if (have_frame_) Show();
     }
   }
+}
+
+uint64_t TerminalHost::AnswerWaitMs(int baud, std::size_t question_bytes) {
+  uint64_t wait = kAnswerWaitMs;
+  // 38400 is what every pseudo-terminal says; faster lines take the answer in no time.
+  if (baud > 0 && baud < 38400) {
+    const uint64_t bits = (question_bytes + kLongestAnswerBytes) * 10;  // start, 8 data, stop
+    wait += (bits * 1000 + static_cast<uint64_t>(baud) - 1) / static_cast<uint64_t>(baud);
+  }
+  return wait;
+}
+
+void TerminalHost::AwaitAnswer() {
+  const auto awaited = [this] { return answer_deadline_ != 0 && !identity_.Closed(); };
+  while (awaited()) {
+    // Replies are taken from what has been read; keys and clicks wait in the queue, in order.
+    for (;;) {
+      InputEvent event;
+      const InputDecoder::Result result = decoder_.Next(looked_ms_, event);
+      if (result == InputDecoder::Result::kReply) {
+        OnReply(decoder_.Reply());
+      } else if (result == InputDecoder::Result::kEvent) {
+        if (Accept(event)) events_.push_back(event);
+      } else if (result != InputDecoder::Result::kRejected) {
+        break;
+      }
+    }
+    if (!awaited() || system_.NowMs() >= answer_deadline_ || events_.size() >= kKeysAhead) break;
+    const Readiness ready = Sleep(answer_deadline_);
+    if (ready.interrupted) continue;
+    if (!ready.tty) looked_ms_ = system_.NowMs();
+    if (ready.tty || ready.wake) TakeInput(ready.tty, ready.wake);
+  }
+  answer_deadline_ = 0;
 }
 
 void TerminalHost::OnResize() {
@@ -387,6 +455,7 @@ void TerminalHost::Repoint() {
 
 void TerminalHost::Present(const Cell* cells, int columns, int rows, const CursorState& cursor) {
   if (given_back_) return;  // the shell has the terminal again
+  if (!have_frame_) AwaitAnswer();
   columns_ = std::max(columns, 1);
   const int frame_rows = std::max(rows, 1);
   cells_.assign(cells, cells + static_cast<std::size_t>(columns_) * static_cast<std::size_t>(frame_rows));

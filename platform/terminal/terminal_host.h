@@ -68,7 +68,14 @@ class TerminalHost final : public Host {
   [[noreturn]] void Exit(int status) override;
 
   // The terminal modes for these capabilities, in the order they are set.
+  // The questions to the terminal (TerminalIdentity) go first of all.
   static std::vector<TerminalMode> ModesFor(const TerminalCaps& caps);
+
+  // How long the first frame waits for the terminal's answer, from when the questions went
+  // out: a few milliseconds, and on a line slower than a pseudo-terminal's nominal 38400
+  // baud (a serial line, a modem) the time the questions and the longest answer take on
+  // it. `baud` 0: not known.
+  static uint64_t AnswerWaitMs(int baud, std::size_t question_bytes);
   // The mouse reporting modes, in the order they are set.
   static std::vector<TerminalMode> MouseModes();
 
@@ -94,6 +101,9 @@ class TerminalHost final : public Host {
   // it is not for the program.
   bool Accept(InputEvent& event);
   void OnReply(const TerminalReply& reply);
+  // Before the first frame: sleeps until the terminal's closing answer is in or the wait
+  // for it is over, keeping the keys typed meanwhile.
+  void AwaitAnswer();
   void OnResize();
   // After the screen moved under a held pointer: a report of the cell it is over now, so
   // that a drag goes on from where the user sees the pointer.
@@ -137,6 +147,7 @@ class TerminalHost final : public Host {
   bool starting_ = false;       // waiting at the start for a terminal large enough
   MouseReport last_report_;     // the terminal's last mouse report, in its own cells
   bool pointer_stale_ = false;  // the screen moved under the pointer since that report
+  uint64_t answer_deadline_ = 0;  // the first frame waits for the answer until then (0: not)
 };
 
 }  // namespace zentrel

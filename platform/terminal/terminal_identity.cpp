@@ -14,16 +14,27 @@ constexpr int kTmuxKind = 84;       // 'T'
 std::string TerminalIdentity::Queries(const TerminalCaps& caps) {
   const TerminalFamily& f = caps.family;
   // What an answer can change: which characters are repeated, whether erases keep the
-  // colour, whether the mouse is used.
-  const bool something_to_learn = caps.rep || caps.bce || caps.mouse;
+  // colour, whether the mouse is used, whether lines may come from the line-drawing set in
+  // UTF-8; a multiplexer may repeat without the entry's rep.
+  const bool multiplexer = f.multiplexer != TerminalFamily::Multiplexer::kNone;
+  const bool line_drawing = caps.utf8 && (f.Xterm() || multiplexer) && !caps.smacs.empty() &&
+                            caps.AcsChar('q') != 0 && caps.AcsChar('x') != 0 && caps.AcsChar('a') != 0;
+  const bool something_to_learn = caps.rep || caps.bce || caps.mouse || line_drawing || multiplexer;
   if (!f.MayAsk() || !something_to_learn) return {};
-  // XTVERSION ("ESC [ > 0 q"), then secondary device attributes ("ESC [ > c").
-  return "\x1b[>0q\x1b[>c";
+  // XTVERSION ("ESC [ > 0 q"), secondary device attributes ("ESC [ > c"), then primary
+  // device attributes ("ESC [ c"), whose answer comes last.
+  return "\x1b[>0q\x1b[>c\x1b[c";
 }
 
 std::optional<TerminalKind> TerminalIdentity::Take(const TerminalReply& reply) {
   if (reply.kind == TerminalReply::Kind::kVersion) {
     version_ = reply.text;
+    return std::nullopt;
+  }
+  if (reply.kind == TerminalReply::Kind::kPrimaryAttributes) {
+    // The last answer: whatever came before it was all there is.
+    version_.clear();
+    closed_ = true;
     return std::nullopt;
   }
   if (reply.kind != TerminalReply::Kind::kSecondaryAttributes) return std::nullopt;

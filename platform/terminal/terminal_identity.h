@@ -13,7 +13,9 @@ namespace zentrel {
 // under xterm's entry; GNU screen is often set up to call itself xterm-256color, and an
 // environment variable does not cross SSH or sudo. So the program asks the terminal at
 // start-up (its version, then its secondary device attributes, which every terminal of
-// this kind answers, in that order) and knows it when the second answer comes:
+// this kind answers, in that order) and knows it when the second answer comes; it asks
+// for the primary device attributes last, which every terminal answers, and in order, so
+// that answer closes the others (the first frame waits for it, briefly):
 //   "XTerm(379)" then 41;379;0     xterm
 //   "tmux 3.3a" then 84;0;0         tmux
 //   (no version) then 84;0;0        an older tmux
@@ -28,9 +30,12 @@ class TerminalIdentity {
   static std::string Queries(const TerminalCaps& caps);
   // Takes one reply; answers the kind of terminal once the reply completes an answer.
   std::optional<TerminalKind> Take(const TerminalReply& reply);
+  // The closing answer has come.
+  bool Closed() const { return closed_; }
 
  private:
   std::string version_;  // the version report of the answer under way
+  bool closed_ = false;
 };
 
 }  // namespace zentrel

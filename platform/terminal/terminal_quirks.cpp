@@ -9,25 +9,30 @@ using Erase = TerminalQuirks::Erase;
 using Keys = TerminalQuirks::FunctionKeys;
 
 // One row a kind, in the order of TerminalKind.
-//   keypad  shapes  mouse  holds  erase  repeats  meta  modes  ask  F keys
+//   keypad  shapes  mouse  holds  erase  repeats  meta  modes  ask  F keys  line drawing in
+//   UTF-8  repeats without rep
 constexpr TerminalQuirks kRows[] = {
     // Anything else (vt100, vt220, cons25, mosh's and VTE's own entries ...): the entry's word.
-    {false, Shapes::kNone, false, false, Erase::kAsEntry, Repeats::kNone, false, false, true, Keys::kXterm},
-    // xterm: repeats any character once XTerm has answered.
-    {false, Shapes::kDecscusr, true, false, Erase::kAsEntry, Repeats::kAny, true, true, true, Keys::kXterm},
+    {false, Shapes::kNone, false, false, Erase::kAsEntry, Repeats::kNone, false, false, true, Keys::kXterm,
+     false, false},
+    // xterm: repeats any character once XTerm has answered; its line drawing in UTF-8.
+    {false, Shapes::kDecscusr, true, false, Erase::kAsEntry, Repeats::kAny, true, true, true, Keys::kXterm,
+     true, false},
     // rxvt: the keypad's cursor keys in application mode, the vt220's F keys.
-    {true, Shapes::kDecscusr, true, false, Erase::kAsEntry, Repeats::kNone, false, false, true, Keys::kVt220},
+    {true, Shapes::kDecscusr, true, false, Erase::kAsEntry, Repeats::kNone, false, false, true, Keys::kVt220,
+     false, false},
     // The Linux console: its own cursor sizes; a question it does not know it takes for
     // others ("ESC [ > 0 q" would set the keyboard lights), so it is not asked.
     {false, Shapes::kLinuxConsole, true, false, Erase::kAsEntry, Repeats::kNone, false, false, false,
-     Keys::kVt220},
-    // tmux: erases in the current background under any TERM, repeats one-byte characters.
+     Keys::kVt220, false, false},
+    // tmux: erases in the current background under any TERM, repeats one-byte characters
+    // with its own repeat (3.3a draws "ESC ( 0 q ESC [ 9 b" as ten lines), line drawing in UTF-8.
     {false, Shapes::kDecscusr, true, false, Erase::kInColour, Repeats::kOneByte, false, false, true,
-     Keys::kXterm},
+     Keys::kXterm, true, true},
     // GNU screen: erases in the default colour whatever the entry says (its bce is off
     // unless set), holds a lone Esc while the mouse reports, repeats nothing.
     {false, Shapes::kDecscusr, true, true, Erase::kInDefault, Repeats::kNone, false, false, true,
-     Keys::kXterm},
+     Keys::kXterm, false, false},
 };
 static_assert(sizeof kRows / sizeof kRows[0] == static_cast<int>(TerminalKind::kGnuScreen) + 1);
 

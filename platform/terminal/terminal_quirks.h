@@ -52,6 +52,13 @@ struct TerminalQuirks {
   // May be asked who it is (version, device attributes) without harm.
   bool may_ask = true;
   FunctionKeys function_keys = FunctionKeys::kXterm;
+  // Once it has answered as this kind: its line-drawing set draws single lines, corners,
+  // tees and the medium shade right in a UTF-8 locale too (checked in the real terminal),
+  // so they may go as one byte a cell.
+  bool line_drawing_in_utf8 = false;
+  // It repeats with "ESC [ n b" whatever its entry says (tmux's own entries have no rep),
+  // and is asked under its own TERM for that.
+  bool repeats_without_rep = false;
 
   // The strings of a way of setting the cursor's shape: steady block, steady underline
   // and the terminal's own default; all empty for kNone.

@@ -11,7 +11,8 @@ TerminalReply TerminalReply::Parse(std::string_view bytes) {
     reply.text = std::string(bytes.substr(4, bytes.size() - 6));
     return reply;
   }
-  if (!bytes.starts_with("\x1b[>") || !bytes.ends_with("c")) return reply;
+  const bool primary = bytes.starts_with("\x1b[?");
+  if (!(primary || bytes.starts_with("\x1b[>")) || !bytes.ends_with("c")) return reply;
   // "41;379;0": numbers split at the semicolons; an empty one is 0.
   bool digits = false;
   for (const char b : bytes.substr(3, bytes.size() - 4)) {
@@ -29,7 +30,7 @@ TerminalReply TerminalReply::Parse(std::string_view bytes) {
   }
   if (!digits) return reply;
   reply.count = std::min(reply.count, 3);
-  reply.kind = Kind::kSecondaryAttributes;
+  reply.kind = primary ? Kind::kPrimaryAttributes : Kind::kSecondaryAttributes;
   return reply;
 }
 

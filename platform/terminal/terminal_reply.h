@@ -9,14 +9,17 @@ namespace zentrel {
 // input decoder among the keys (it is never a key):
 //   version report (XTVERSION)           ESC P > | XTerm(379) ESC \      text "XTerm(379)"
 //   secondary device attributes (DA2)    ESC [ > 41 ; 379 ; 0 c          parameters 41, 379, 0
+//   primary device attributes (DA1)      ESC [ ? 64 ; 1 ; 2 c             parameters 64, 1, 2
+// Every terminal of this kind answers the primary attributes, and answers in the order it
+// was asked, so that answer, asked last, closes the others.
 struct TerminalReply {
-  enum class Kind : uint8_t { kNone, kVersion, kSecondaryAttributes };
+  enum class Kind : uint8_t { kNone, kVersion, kSecondaryAttributes, kPrimaryAttributes };
   Kind kind = Kind::kNone;
   std::string text;          // kVersion: the terminal's name and version
-  int parameters[3] = {};    // kSecondaryAttributes: the terminal's kind, version, options
+  int parameters[3] = {};    // device attributes: the first three numbers (DA2: kind, version, options)
   int count = 0;             // how many of the parameters it gave
 
-  // The reply that `bytes`, a whole version report or device attributes reply, holds;
+  // The reply that `bytes`, a whole version report or device attributes reply (of either kind), holds;
   // kNone for anything else.
   static TerminalReply Parse(std::string_view bytes);
 };

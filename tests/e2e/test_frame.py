@@ -118,11 +118,11 @@ class FrameProbeTest(unittest.TestCase):
         self.setUp(env={"LANG": "C", "LC_ALL": "C"})
 
         def line_drawing():
-            # Line-drawing letters: a shading, l q k m j corners and lines, x sides.
+            # The line-drawing set's shading, corners, lines and sides.
             screen = self.pane.capture()
-            self.assertEqual(screen[2], "aaaal" + "q" * 54 + "k" + "a" * 20)
-            self.assertEqual(screen[3], "aaaax" + " " * 54 + "x" + "a" * 20)
-            self.assertEqual(screen[11], "aaaam" + "q" * 54 + "j" + "a" * 20)
+            self.assertEqual(screen[2], "▒▒▒▒┌" + "─" * 54 + "┐" + "▒" * 20)
+            self.assertEqual(screen[3], "▒▒▒▒│" + " " * 54 + "│" + "▒" * 20)
+            self.assertEqual(screen[11], "▒▒▒▒└" + "─" * 54 + "┘" + "▒" * 20)
         h.eventually(line_drawing)
         escapes = self.pane.capture_escapes()
         self.assertTrue("\x0e" in escapes or "\x1b(0" in escapes, "the line-drawing set is on")

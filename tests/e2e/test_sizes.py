@@ -77,7 +77,8 @@ def screen_of(pane):
     text = pane.capture_escapes()
     cells = [[seen(c) for c in row] for row in h.parse_sgr_screen(text, pane.width, pane.height)]
     for r, line in enumerate(text.split("\n")[:pane.height]):
-        for c in range(len(h._ESCAPE.sub("", line)), pane.width):
+        # SO and SI mark cells of the line-drawing set; they take no cell themselves.
+        for c in range(len(re.sub("[\x0e\x0f]", "", h._ESCAPE.sub("", line))), pane.width):
             cells[r][c] = UNREPORTED
     return cells
 

@@ -110,12 +110,13 @@ class Pane:
 
     # --- Output ---
     def capture(self):
-        """The screen as text, one line per row (trailing blanks cut)."""
-        return self._tmux("capture-pane", "-p", "-t", self.name).split("\n")[: self.height]
+        """The screen as text, one line per row (trailing blanks cut), cells of the
+        line-drawing set as the glyphs they show."""
+        return _plain(self._tmux("capture-pane", "-p", "-e", "-t", self.name))[: self.height]
 
     def capture_history(self):
         """The lines scrolled off the top and the screen, as text (trailing blanks cut)."""
-        return self._tmux("capture-pane", "-p", "-S", "-", "-t", self.name).split("\n")
+        return _plain(self._tmux("capture-pane", "-p", "-e", "-S", "-", "-t", self.name))
 
     def capture_escapes(self):
         """The screen with its SGR escape sequences (capture-pane -e)."""
@@ -221,21 +222,52 @@ def _apply_sgr(style, params):
 _ESCAPE = re.compile(r"\x1b\[([0-9;:]*)m|\x1b[()][0-9A-Za-z]|\x1b\[[0-9;?]*[A-Za-ln-z]")
 
 
+# The glyphs of the DEC line-drawing set's letters. capture-pane -e puts the cells drawn from
+# that set between SO and SI.
+_LINE_DRAWING = dict(zip("`afgjklmnopqrstuvwxyz{|}~", "◆▒°±┘┐┌└┼⎺⎻─⎼⎽├┤┴┬│≤≥π≠£·"))
+
+
+def _plain(text):
+    """The lines of capture-pane -e output as plain text: escapes dropped, cells of the
+    line-drawing set as their glyphs, trailing blanks cut."""
+    lines, drawing = [], False
+    for line in text.split("\n"):
+        out = []
+        for part in re.split(r"(\x1b\[[0-9;:?]*[A-Za-z]|\x1b[()][0-9A-Za-z])", line):
+            if part.startswith("\x1b"):
+                continue
+            for ch in part:
+                if ch in "\x0e\x0f":
+                    drawing = ch == "\x0e"
+                else:
+                    out.append(_LINE_DRAWING.get(ch, ch) if drawing else ch)
+        lines.append("".join(out).rstrip(" "))
+    return lines
+
+
 def parse_sgr_screen(text, width, height):
     """Rows of (character, Style) from capture-pane -e output."""
     rows = []
     style = Style()
+    drawing = False
     for line in text.split("\n")[:height]:
         row = []
         pos = 0
+
+        def put(chars):
+            nonlocal drawing
+            for ch in chars:
+                if ch in "\x0e\x0f":
+                    drawing = ch == "\x0e"
+                else:
+                    row.append((_LINE_DRAWING.get(ch, ch) if drawing else ch, style.copy()))
+
         for m in _ESCAPE.finditer(line):
-            for ch in line[pos:m.start()]:
-                row.append((ch, style.copy()))
+            put(line[pos:m.start()])
             if m.group(0).endswith("m") and m.group(0).startswith("\x1b["):
                 _apply_sgr(style, m.group(1))
             pos = m.end()
-        for ch in line[pos:]:
-            row.append((ch, style.copy()))
+        put(line[pos:])
         while len(row) < width:
             row.append((" ", Style()))
         rows.append(row[:width])

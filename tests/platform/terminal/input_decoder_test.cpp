@@ -92,10 +92,13 @@ std::vector<Out> Drain(InputDecoder& d, uint64_t now, int most = 1000) {
         break;
       case Result::kReply: {
         const TerminalReply& r = d.Reply();
+        const bool attributes = r.kind == TerminalReply::Kind::kSecondaryAttributes ||
+                                r.kind == TerminalReply::Kind::kPrimaryAttributes;
         std::string text = r.kind == TerminalReply::Kind::kVersion ? "version " + r.text
                            : r.kind == TerminalReply::Kind::kSecondaryAttributes ? "attributes "
+                           : r.kind == TerminalReply::Kind::kPrimaryAttributes   ? "primary "
                                                                                  : "none";
-        for (int i = 0; r.kind == TerminalReply::Kind::kSecondaryAttributes && i < r.count; ++i)
+        for (int i = 0; attributes && i < r.count; ++i)
           text += (i ? ";" : "") + std::to_string(r.parameters[i]);
         out.push_back(Reply(text));
         break;
@@ -351,7 +354,6 @@ TEST(InputDecoderTiming, ALongerStartOfASequenceStillWaitsItsOwnTime) {
 
 const std::string_view kDiscarded[] = {
     "\x1b[I", "\x1b[O",                          // focus in and out
-    "\x1b[?62;22c",                              // primary device attributes
     "\x1b[12;40R",                               // cursor position report
     "\x1b[?1049;2$y",                            // mode report
     "\x1b]11;rgb:0000/0000/0000\x07",            // OSC ended by BEL
@@ -398,6 +400,8 @@ TEST(InputDecoder, TheTerminalsAnswersAreRepliesNeverKeys) {
       {"\x1b[>1;10;0c", {Reply("attributes 1;10;0")}},
       {"\x1b[>0;95c", {Reply("attributes 0;95")}},
       {"\x1bP>|\x1b\\", {Reply("version ")}},
+      {"\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c", {Reply("primary 64;1;2")}},
+      {"\x1b[?6c", {Reply("primary 6")}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(Spell(c.bytes));

@@ -825,6 +825,17 @@ TEST_F(TerminalHostTest, ExitLeavesTheConsoleTextOnceOnACleanScreen) {
   }
 }
 
+// The bytes with the control characters spelt out, for messages.
+std::string Spell(std::string_view bytes) {
+  std::string out;
+  for (const char b : bytes) {
+    if (b == '\x1b') out += "ESC";
+    else if (static_cast<unsigned char>(b) < 0x20) out += "^" + std::string(1, static_cast<char>(b + 64));
+    else out += b;
+  }
+  return out;
+}
+
 // The byte lengths of the characters that each repeat ("ESC [ n b") in `bytes` repeats:
 // the last character written before it.
 std::vector<int> RepeatedCharacterLengths(const std::string& bytes) {
@@ -850,75 +861,135 @@ std::vector<int> RepeatedCharacterLengths(const std::string& bytes) {
 }
 
 // Through the real host, with the installed entry of each terminal, in and out of tmux and
-// GNU screen, before and after each terminal's answer: a character of more than one byte
-// is repeated only where the entry has rep and the terminal answered as xterm, outside
-// tmux and GNU screen; a one-byte character only where it answered as xterm or tmux,
-// outside GNU screen. Nothing is repeated before an answer.
-TEST_F(TerminalHostTest, RepeatsOnlyWhatTheTerminalsOwnAnswerAllows) {
-  enum Answer { kNoAnswer, kXterm, kTmux, kScreen, kMosh, kAttributesOnly, kXtermThenScreen };
-  const std::pair<Answer, std::string> answers[] = {
-      {kNoAnswer, ""},
-      {kXterm, "\x1bP>|XTerm(379)\x1b\\\x1b[>41;379;0c"},
-      {kTmux, "\x1bP>|tmux 3.3a\x1b\\\x1b[>84;0;0c"},
-      {kScreen, "\x1b[>83;40900;0c"},
-      {kMosh, "\x1b[>1;10;0c"},
-      {kAttributesOnly, "\x1b[>41;379;0c"},  // many terminals call themselves 41
-      {kXtermThenScreen, "\x1bP>|XTerm(379)\x1b\\\x1b[>83;40900;0c"},
-  };
-  struct Place {
-    const char* name;
+// GNU screen, with each terminal's answer: a character of more than one byte is repeated
+// only where the entry has rep and the terminal answered as xterm, outside tmux and GNU
+// screen; a one-byte character where it answered as xterm (entry's rep) or tmux (its own
+// rep), outside GNU screen; frames and shading come from the line-drawing set in UTF-8
+// only where xterm or tmux answered. The answer comes while the first frame waits for it;
+// nothing changes without it.
+TEST_F(TerminalHostTest, RepeatsAndLineDrawingOnlyWhereTheTerminalsOwnAnswerAllows) {
+  const std::string xterm = "\x1bP>|XTerm(379)\x1b\\\x1b[>41;379;0c\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c";
+  const std::string tmux = "\x1bP>|tmux 3.3a\x1b\\\x1b[>84;0;0c\x1b[?1;2c";
+  const std::string old_tmux = "\x1b[>84;0;0c\x1b[?1;2c";
+  const std::string screen = "\x1b[>83;40900;0c\x1b[?1;2c";
+  const std::string mosh = "\x1b[>1;10;0c\x1b[?62c";
+  const std::string called_41 = "\x1b[>41;379;0c\x1b[?1;2c";  // many terminals call themselves 41
+  const std::string xterm_then_screen = "\x1bP>|XTerm(379)\x1b\\\x1b[>83;40900;0c\x1b[?1;2c";
+  enum Repeated { kNothing, kOneByte, kAny };
+  const TerminalEnvironment none{}, in_tmux{.tmux = true}, in_screen{.gnu_screen = true};
+  struct Case {
+    const char* term;
     TerminalEnvironment environment;
-  } places[] = {{"", {}}, {" TMUX", {true, false}}, {" STY", {false, true}}};
-  for (const char* term : {"xterm-256color", "xterm", "tmux-256color", "screen-256color",
-                           "rxvt-unicode-256color", "linux", "vt100", "vt220", "xterm-mono"}) {
-    const bool entry_rep = std::string(term) == "xterm-256color" || std::string(term) == "xterm";
-    for (const Place& place : places) {
-      for (const auto& [answer, bytes] : answers) {
-        SCOPED_TRACE(std::string(term) + place.name + ", answer " + std::to_string(answer));
-        FakeTerminal terminal;
-        TerminalHost::Options options;
-        options.system = &terminal;
-        options.in_fd = FakeTerminal::kIn;
-        options.out_fd = FakeTerminal::kOut;
-        options.term = term;
-        options.environment = place.environment;
-        options.utf8 = true;
-        std::string error;
-        int status = -1;
-        auto host = TerminalHost::Open(options, error, status);
-        ASSERT_TRUE(host) << error;
-        // Asked wherever an answer could change something (repeats, erase, mouse), except
-        // the Linux console and where GNU screen is known to be on the way.
-        const std::string name = term;
-        const bool nothing_to_learn = name == "vt100" || name == "vt220" || name == "linux";
-        const bool asks = !place.environment.gnu_screen &&
-                          (place.environment.tmux || (!nothing_to_learn && name != "screen-256color"));
-        EXPECT_EQ(terminal.Output().find("\x1b[>0q\x1b[>c") != std::string::npos, asks);
-        // Runs of ten of a shade, a line and a dash on every row, turned round for the next frame.
-        auto frame = [&](int shift) {
-          std::vector<Cell> cells(80 * 25);
-          for (int i = 0; i < 80 * 25; ++i) {
-            const int run = (i % 80 / 10 + shift) % 3;
-            cells[static_cast<std::size_t>(i)] = Cell{static_cast<uint8_t>(run == 0 ? 177 : run == 1 ? 196 : '-'), 0x1F};
-          }
-          terminal.writes.clear();
-          host->Present(cells.data(), 80, 25, cursor);
-          return RepeatedCharacterLengths(terminal.Output());
-        };
-        EXPECT_EQ(frame(0), std::vector<int>{}) << "nothing repeated before an answer";
-        if (!bytes.empty()) terminal.InputAt(terminal.now, bytes);
-        EXPECT_FALSE(host->WaitInput(terminal.now + 100, event)) << "an answer is no key";
-        const bool xterm = answer == kXterm && entry_rep;
-        const bool any = xterm && !place.environment.tmux && !place.environment.gnu_screen;
-        const bool one_byte = (xterm || (answer == kTmux && entry_rep)) && !place.environment.gnu_screen;
-        const std::vector<int> repeated = frame(1);
-        const bool multibyte_repeated = std::count_if(repeated.begin(), repeated.end(), [](int n) { return n > 1; }) > 0;
-        const bool one_byte_repeated = std::count(repeated.begin(), repeated.end(), 1) > 0;
-        EXPECT_EQ(multibyte_repeated, any);
-        EXPECT_EQ(one_byte_repeated, one_byte);
-      }
+    const std::string* answer;  // null: none
+    bool asks;
+    Repeated repeated;
+    bool line_drawing;
+  } cases[] = {
+      {"xterm-256color", none, &xterm, true, kAny, true},
+      {"xterm-256color", none, nullptr, true, kNothing, false},
+      {"xterm-256color", none, &tmux, true, kOneByte, true},
+      {"xterm-256color", none, &old_tmux, true, kOneByte, true},
+      {"xterm-256color", none, &screen, true, kNothing, false},
+      {"xterm-256color", none, &mosh, true, kNothing, false},
+      {"xterm-256color", none, &called_41, true, kNothing, false},
+      {"xterm-256color", none, &xterm_then_screen, true, kNothing, false},
+      {"xterm-256color", in_tmux, &tmux, true, kOneByte, true},
+      {"xterm-256color", in_tmux, &xterm, true, kOneByte, false},
+      {"xterm-256color", in_screen, &screen, false, kNothing, false},
+      {"xterm", none, &xterm, true, kAny, true},
+      {"xterm-mono", none, &xterm, true, kNothing, true},
+      // tmux's own TERM and screen's have no rep: tmux is asked and repeats with its own.
+      {"tmux-256color", none, &tmux, true, kOneByte, true},
+      {"tmux-256color", in_tmux, &tmux, true, kOneByte, true},
+      {"tmux-256color", in_tmux, nullptr, true, kNothing, false},
+      {"tmux-256color", in_tmux, &xterm, true, kNothing, false},
+      {"screen-256color", none, &tmux, true, kOneByte, true},
+      {"screen-256color", in_tmux, &tmux, true, kOneByte, true},
+      {"screen-256color", none, &screen, true, kNothing, false},
+      {"screen-256color", in_screen, &screen, false, kNothing, false},
+      {"rxvt-unicode-256color", none, &xterm, true, kNothing, true},
+      {"linux", none, &xterm, false, kNothing, false},
+      {"vt100", none, &xterm, false, kNothing, false},
+      {"vt220", none, &xterm, false, kNothing, false},
+      {"vt100", in_tmux, &tmux, true, kOneByte, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.term) + (c.environment.tmux ? " TMUX" : "") +
+                 (c.environment.gnu_screen ? " STY" : "") + ", answer " + Spell(c.answer ? *c.answer : ""));
+    FakeTerminal terminal;
+    TerminalHost::Options options = OptionsOn(terminal, c.term);
+    options.environment = c.environment;
+    options.utf8 = true;
+    std::string error;
+    int status = -1;
+    auto host = TerminalHost::Open(options, error, status);
+    ASSERT_TRUE(host) << error;
+    const std::string opening = terminal.Output();
+    EXPECT_EQ(opening.rfind("\x1b[>0q\x1b[>c\x1b[c", 0) == 0, c.asks) << "the questions go first";
+    if (!c.asks) {
+      EXPECT_EQ(opening.find("\x1b[c"), std::string::npos);
+    }
+    if (c.answer && c.asks) terminal.InputAt(terminal.now + 1, *c.answer);
+    // Runs of ten of a shade, a line, a dash and a double line on every row.
+    const uint8_t kRuns[] = {177, 196, '-', 205};
+    std::vector<Cell> cells(80 * 25);
+    for (int i = 0; i < 80 * 25; ++i) cells[static_cast<std::size_t>(i)] = Cell{kRuns[i % 80 / 10 % 4], 0x1F};
+    terminal.writes.clear();
+    host->Present(cells.data(), 80, 25, cursor);
+    const std::string frame = terminal.Output();
+    const std::vector<int> repeated = RepeatedCharacterLengths(frame);
+    const bool multibyte_repeated = std::count_if(repeated.begin(), repeated.end(), [](int n) { return n > 1; }) > 0;
+    const bool one_byte_repeated = std::count(repeated.begin(), repeated.end(), 1) > 0;
+    EXPECT_EQ(multibyte_repeated, c.repeated == kAny);
+    EXPECT_EQ(one_byte_repeated, c.repeated != kNothing);
+    const bool line_drawing = frame.find("\x1b(0") != std::string::npos || frame.find('\x0e') != std::string::npos;
+    EXPECT_EQ(line_drawing, c.line_drawing);
+    EXPECT_EQ(frame.find("\xe2\x94\x80") == std::string::npos, c.line_drawing) << "a line in UTF-8";
+    EXPECT_FALSE(host->WaitInput(terminal.now + 100, event)) << "an answer is no key";
+    test::VtermScreen vt(80, 25);
+    vt.Feed(frame);
+    for (int column : {1, 11, 21, 31, 80}) {
+      const char* const kShown[] = {"\u2592", "\u2500", "-", "\u2550"};
+      ASSERT_EQ(vt.CellText(column, 25), kShown[(column - 1) / 10 % 4]) << column;
     }
   }
+}
+
+// The first frame waits for the answer, sleeping in poll, and no longer than the wait for
+// it: a terminal that never answers gets the frame of no answer, one that answers late has
+// its answer used from then on. Keys typed meanwhile are kept, in order.
+TEST_F(TerminalHostTest, TheFirstFrameWaitsForTheAnswerBrieflyAndKeepsTheKeys) {
+  const std::string tmux = "\x1bP>|tmux 3.3a\x1b\\\x1b[>84;0;0c\x1b[?1;2c";
+  std::vector<Cell> cells(80 * 25, Cell{196, 0x1F});
+  const uint64_t wait = TerminalHost::AnswerWaitMs(0, 13);
+  for (const uint64_t answer_after : {uint64_t{1}, wait - 1, wait + 1, uint64_t{60000}}) {
+    SCOPED_TRACE(answer_after);
+    FakeTerminal terminal;
+    auto host = OpenOn(terminal, "tmux-256color");
+    const uint64_t opened = terminal.now;
+    terminal.InputAt(opened, "a");
+    terminal.InputAt(opened + answer_after, tmux);
+    terminal.InputAt(opened + answer_after + 1, "b");
+    host->Present(cells.data(), 80, 25, cursor);
+    const bool in_time = answer_after < wait;
+    EXPECT_EQ(terminal.now, opened + (in_time ? answer_after : wait));
+    for (int timeout : terminal.poll_timeouts) EXPECT_GT(timeout, 0) << "no spinning";
+    EXPECT_EQ(RepeatedCharacterLengths(terminal.Output()).empty(), !in_time);
+    ASSERT_TRUE(host->WaitInput(kForever, event));
+    EXPECT_EQ(event.key.ch, 'a');
+    ASSERT_TRUE(host->WaitInput(kForever, event));
+    EXPECT_EQ(event.key.ch, 'b');
+    terminal.writes.clear();
+    cells[0] = Cell{'x', 0x1F};
+    host->Present(cells.data(), 80, 25, cursor);
+    cells[0] = Cell{196, 0x1F};
+    // A late answer of line drawing sends every cell again, in one-byte glyphs.
+    EXPECT_EQ(terminal.Output().size() > 100, !in_time);
+  }
+  // The wait grows with the time the questions and answers take on a slow line.
+  EXPECT_EQ(TerminalHost::AnswerWaitMs(38400, 13), wait);
+  EXPECT_EQ(TerminalHost::AnswerWaitMs(2400, 13), wait + 471);
+  EXPECT_EQ(TerminalHost::AnswerWaitMs(9600, 13), wait + 118);
 }
 
 // GNU screen set up to call itself xterm-256color, without STY (sudo, ssh out of it): its
