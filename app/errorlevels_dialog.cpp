@@ -23,8 +23,8 @@ constexpr uint8_t kKeyHelpAttr = 30;  // yellow on blue
 
 constexpr int kFieldColumn = 55;
 constexpr int kFieldWidth = 3;
-// Bit 8: the first key typed replaces the old level; bit 16: the third digit moves on.
-constexpr uint8_t kLevelOptions = 24;
+// The first key typed replaces the old level; the third digit moves on.
+constexpr FieldOptions kLevelOptions = kOptionTypeOver | kOptionMoveOnFull;
 
 // The speeds, fastest first, as the record orders their errorlevels; each text ends at
 // column 51.

@@ -9,7 +9,7 @@ namespace {
 constexpr int kHelpColumn = 25;
 constexpr int kHelpRow = 25;
 // The first key typed replaces the old path; no move-on when the field is full.
-constexpr uint8_t kPathOptions = kOptionTypeOver;
+constexpr FieldOptions kPathOptions = kOptionTypeOver;
 
 }  // namespace
 

@@ -4,7 +4,7 @@
 
 namespace zentrel {
 
-TimeField::TimeField(int column, int row, const std::string& hhmm, uint8_t options)
+TimeField::TimeField(int column, int row, const std::string& hhmm, FieldOptions options)
     : PictureField(column, row, kTimePicture) {
   SetValue(hhmm);
   SetOptions(options);

@@ -13,7 +13,7 @@ namespace zentrel {
 // is, whatever it holds, as long as it is not changed.
 class TimeField : public PictureField {
  public:
-  TimeField(int column, int row, const std::string& hhmm, uint8_t options);
+  TimeField(int column, int row, const std::string& hhmm, FieldOptions options);
 
   // 10: the check above, then PictureField's Leave.
   bool Leave() override;

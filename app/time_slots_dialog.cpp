@@ -31,11 +31,11 @@ constexpr int kGroupWidth = 3;
 // Slot n (1 to 4) sits on row 8 + 2n.
 constexpr int RowOfSlot(int slot) { return 8 + 2 * slot; }
 
-// Bit 8: the first key typed replaces the old time; bit 16: the last digit moves on.
-constexpr uint8_t kTimeOptions = 24;
+// The first key typed replaces the old time; the last digit moves on.
+constexpr FieldOptions kTimeOptions = kOptionTypeOver | kOptionMoveOnFull;
 // The end of slot 3 does not move on by itself.
-constexpr uint8_t kTimeOptionsNoMoveOn = 8;
-constexpr uint8_t kGroupOptions = 8;
+constexpr FieldOptions kTimeOptionsNoMoveOn = kOptionTypeOver;
+constexpr FieldOptions kGroupOptions = kOptionTypeOver;
 
 void DrawPanel() {
   FilledBox(20, 7, 59, 18, kPanelAttr, kFrameSingle);

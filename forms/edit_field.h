@@ -2,15 +2,10 @@
 #include <cstdint>
 #include <string>
 
+#include "forms/field_options.h"
 #include "forms/form_item.h"
 
 namespace zentrel {
-
-// FieldOptions bits.
-inline constexpr uint8_t kOptionEmptyAccepted = 1;  // an empty integer field skips its range check
-inline constexpr uint8_t kOptionZeroShowsEmpty = 2;  // SetIntValue(0) leaves the field empty
-inline constexpr uint8_t kOptionTypeOver = 8;        // the first key after Enter replaces the value
-inline constexpr uint8_t kOptionMoveOnFull = 16;     // filling the field moves to the next item
 
 // The single-line editor of the field kinds: a value of at most its width in characters,
 // edited in place with the cursor keys, Backspace, Del, Ins and typed characters.
@@ -75,8 +70,8 @@ class EditField : public LabelledItem {
   void SetValue(const std::string& text);
   const std::string& Value() const { return value_; }
 
-  void SetOptions(uint8_t bits) { options_ = bits; }
-  uint8_t Options() const { return options_; }
+  void SetOptions(FieldOptions bits) { options_ = bits; }
+  FieldOptions Options() const { return options_; }
   void SetFillChar(uint8_t c) { fill_char_ = c; }
   uint8_t FillChar() const { return fill_char_; }
   void SetInsertMode(bool insert) { insert_mode_ = insert; }
@@ -95,14 +90,14 @@ class EditField : public LabelledItem {
   static uint8_t FieldAttr(DisplayMode mode);
   // The value as shown: itself, or as many echo characters.
   std::string ShownText() const;
-  bool HasOption(uint8_t bit) const { return (options_ & bit) != 0; }
+  bool HasOption(FieldOptions bit) const { return HasAll(options_, bit); }
   // The furthest the cursor may stand: after the last character, but never beyond the
   // cell after the field.
   int LastCursorPos() const;
   void KeepCursorInValue();
 
   bool insert_mode_;
-  uint8_t options_;
+  FieldOptions options_;
   bool fresh_entry_ = false;
   uint8_t echo_char_ = ' ';
   uint8_t fill_char_;

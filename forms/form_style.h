@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdint>
 
+#include "forms/field_options.h"
 #include "forms/form_result.h"
 
 namespace zentrel {
@@ -47,7 +48,7 @@ class FormStyle {
   uint8_t Justification() const { return justification_; }  // 0 left, 1 centred, 2 right
   uint8_t CursorPlacement() const { return cursor_placement_; }  // 0 start, 1 end, 2 keep
   uint8_t InsertMode() const { return insert_mode_; }  // 0 overwrite, 1 insert
-  uint8_t Options() const { return options_; }
+  FieldOptions Options() const { return options_; }
 
  private:
   ColourGroup label_;
@@ -62,7 +63,7 @@ class FormStyle {
   uint8_t justification_ = 0;
   uint8_t cursor_placement_ = 2;
   uint8_t insert_mode_ = 0;
-  uint8_t options_ = 1;
+  FieldOptions options_ = kOptionEmptyAccepted;
 };
 
 // The attributes WriteHotKey takes for a group in a display mode.

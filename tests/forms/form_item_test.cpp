@@ -32,7 +32,7 @@ TEST(FormStyleTest, ColourDefaultsFollowTheDisplay) {
   EXPECT_EQ(Style().Justification(), 0);
   EXPECT_EQ(Style().CursorPlacement(), 2);
   EXPECT_EQ(Style().InsertMode(), 0);
-  EXPECT_EQ(Style().Options(), 1);
+  EXPECT_EQ(Style().Options(), kOptionEmptyAccepted);
 }
 
 TEST(FormStyleTest, MonochromeDefaults) {

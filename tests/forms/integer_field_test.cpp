@@ -35,22 +35,22 @@ TEST_F(IntegerFieldTest, RangeMessagesAreSettingsOfTheKind) {
 TEST_F(IntegerFieldTest, LeaveChecksTheRange) {
   const struct {
     int32_t minimum, maximum;
-    uint8_t options;
+    FieldOptions options;
     const char* value;
     bool leaves;
     const char* range;  // the fourth line of the box
   } cases[] = {
-      {0, 255, 1, "300", false, "0 - 255"},
-      {0, 255, 1, "255", true, ""},
-      {0, 255, 1, "256", false, "0 - 255"},
-      {0, 255, 0, "", true, ""},  // the empty text is the number 0
-      {10, 20, 0, "", false, "10 - 20"},
-      {10, 20, 1, "", true, ""},
-      {0, 255, 1, "+5", false, "0 - 255"},  // a sign is never a valid number
-      {-10, -1, 1, "-5", false, "-10 - -1"},
-      {0, 0, 1, "-5", true, ""},  // no range: anything goes
-      {0, 0, 1, "+", true, ""},
-      {0, 2147483647, 1, "99999999999", false, "0 - 2147483647"},
+      {0, 255, kOptionEmptyAccepted, "300", false, "0 - 255"},
+      {0, 255, kOptionEmptyAccepted, "255", true, ""},
+      {0, 255, kOptionEmptyAccepted, "256", false, "0 - 255"},
+      {0, 255, kOptionNone, "", true, ""},  // the empty text is the number 0
+      {10, 20, kOptionNone, "", false, "10 - 20"},
+      {10, 20, kOptionEmptyAccepted, "", true, ""},
+      {0, 255, kOptionEmptyAccepted, "+5", false, "0 - 255"},  // a sign is never a valid number
+      {-10, -1, kOptionEmptyAccepted, "-5", false, "-10 - -1"},
+      {0, 0, kOptionEmptyAccepted, "-5", true, ""},  // no range: anything goes
+      {0, 0, kOptionEmptyAccepted, "+", true, ""},
+      {0, 2147483647, kOptionEmptyAccepted, "99999999999", false, "0 - 2147483647"},
   };
   for (const auto& c : cases) {
     reports.clear();

@@ -19,7 +19,7 @@ TEST_F(StringFieldTest, StartsWithTheStyleDefaults) {
   StringField field(40, 5, 10);
   EXPECT_EQ(field.CaseMode(), StringField::kCaseAsTyped);
   EXPECT_FALSE(field.CaseWhileEditing());
-  EXPECT_EQ(field.Options(), 1);
+  EXPECT_EQ(field.Options(), kOptionEmptyAccepted);
   EXPECT_EQ(field.FillChar(), 250);
   EXPECT_FALSE(field.InsertMode());
   EXPECT_EQ(field.X2(), 49);
