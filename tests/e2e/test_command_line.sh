@@ -322,6 +322,51 @@ get --j|
 get -- --|
 CASES
 
+begin "bash completion in an interactive bash: Tab on the typed line"
+if command -v tmux >/dev/null; then
+  server="zentrel-cli-$$"
+  tmux_() { tmux -L "$server" -f /dev/null "$@"; }
+  # The screen's last line that is not empty.
+  typed() { tmux_ capture-pane -p -t shell | sed '/^$/d' | tail -n 1; }
+  # wait_for TEXT: until the line being typed reads TEXT, for at most 10 s.
+  wait_for() {
+    local i
+    for ((i = 0; i < 200; i++)); do
+      [ "$(typed)" = "$1" ] && return 0
+      sleep 0.05
+    done
+    return 1
+  }
+  (cd "$d" && env -u TMUX HOME="$d" TERM=xterm INPUTRC=/dev/null PS1='$ ' \
+    tmux -L "$server" -f /dev/null new-session -d -s shell -x 100 -y 10 bash --norc --noprofile -i)
+  tmux_ send-keys -t shell "source '$completion'; clear" Enter
+  wait_for '$' || fail "the interactive bash did not start: $(typed)"
+  # Each line is typed with Tabs in it (as "<Tab>"); the line must then read as wanted (the
+  # screen keeps no blanks at a line's end).
+  while IFS='|' read -r keys wanted; do
+    tmux_ send-keys -t shell C-u
+    wait_for '$' || fail "the line was not cleared: $(typed)"
+    rest="$keys"
+    while [ -n "$rest" ]; do
+      part="${rest%%<Tab>*}"
+      [ -n "$part" ] && tmux_ send-keys -t shell -l -- "$part"
+      [ "$part" = "$rest" ] && break
+      rest="${rest#*<Tab>}"
+      tmux_ send-keys -t shell Tab
+    done
+    wait_for "\$ $wanted" || fail "Tab on '$keys': the line reads '$(typed)', not '\$ $wanted'"
+  done <<'CASES'
+zentrel-setup get mai<Tab>|zentrel-setup get mailer
+zentrel-setup set show_l<Tab>y<Tab>|zentrel-setup set show_logo=yes
+zentrel-setup -C nod<Tab>1<Tab>|zentrel-setup -C node1/
+zentrel-setup get errorlevel.30<Tab>-C node1 --js<Tab>|zentrel-setup get errorlevel.300 -C node1 --js
+zentrel-setup set mailer=C: timeout -C node1 --fr<Tab>|zentrel-setup set mailer=C: timeout -C node1 --from
+CASES
+  tmux_ kill-server 2>/dev/null
+else
+  echo "tmux is not there: skipped"
+fi
+
 # As unittest ends, for the summary of the end-to-end tests.
 echo "Ran $cases tests in ${SECONDS}s"
 if [ "$failures" -gt 0 ]; then
