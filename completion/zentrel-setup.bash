@@ -57,6 +57,14 @@ _zentrel_setup() {
         return ;;
     esac
     case "$cur" in
+      --directory=*)  # a word of its own where "=" is no word break
+        compopt -o filenames 2>/dev/null
+        mapfile -t COMPREPLY < <(compgen -d -P --directory= -- "${cur#--directory=}")
+        return ;;
+      --from=*)
+        compopt -o filenames 2>/dev/null
+        mapfile -t COMPREPLY < <(compgen -f -P --from= -- "${cur#--from=}")
+        return ;;
       -C?*)
         compopt -o filenames 2>/dev/null
         mapfile -t COMPREPLY < <(compgen -d -P -C -- "${cur#-C}")

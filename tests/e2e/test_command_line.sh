@@ -315,6 +315,9 @@ check |
 -C |node1 node2 
 --directory = no|node1 node2 
 -Cno|-Cnode1 -Cnode2 
+--directory=no|--directory=node1 --directory=node2 
+set --from=nodes|--from=nodes.txt 
+set show_logo=n|show_logo=no 
 set --from no|node1 node2 nodes.txt 
 show --|-- --directory= --help --json --version 
 set --f|--from 
