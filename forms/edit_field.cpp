@@ -54,10 +54,10 @@ FormResult EditField::HandleKey(KeyCode key, int, int) {
       ShowInsertMode(insert_mode_);
       break;
     default:
-      if (key >= 32 && key <= 255) TypeChar(static_cast<uint8_t>(key));
+      if (key >= kKeySpace && key <= 255) TypeChar(static_cast<uint8_t>(key));
       break;
   }
-  const bool printable = key >= 32 && key <= 255;
+  const bool printable = key >= kKeySpace && key <= 255;
   FormResult result = kFormNothing;
   if (key == kKeyEnter || key == kLeftDoubleClick) {
     result = Confirm();

@@ -40,9 +40,7 @@ class ColourScheme {
   uint8_t window_body_;
   uint8_t window_title_;
   uint8_t window_icon_;
-  KeyCode window_move_key_ = 354;  // Ctrl-F5
-  KeyCode key2_ = 364;             // Alt-F5
-  KeyCode key3_ = 319;             // F5
+  KeyCode window_move_key_ = kKeyCtrlF5;
   uint8_t menu_border_;
   uint8_t menu_title_;
   uint8_t menu_icon_;
@@ -51,11 +49,6 @@ class ColourScheme {
   uint8_t menu_hot_;
   uint8_t menu_text_;
   uint8_t menu_inactive_;
-  KeyCode key4_ = 324;  // F10
-  KeyCode key5_ = 27;   // Esc
-  KeyCode key6_ = 32;   // Space
-  KeyCode key7_ = 276;  // Alt-T
-  KeyCode key8_ = 278;  // Alt-U
   uint8_t marker_before_ = 0;
   uint8_t marker_after_ = 0;
   uint8_t mark3_ = 251;

@@ -52,7 +52,7 @@ TEST(ColourScheme, ColourDisplayTakesTheColourSet) {
   ScriptedMachine m(25, DisplayProfile::VgaColour());
   StartDisplay();
   ExpectScheme(Read(Colours()), kColourSet);
-  EXPECT_EQ(Colours().WindowMoveKey(), 354);
+  EXPECT_EQ(Colours().WindowMoveKey(), kKeyCtrlF5);
 }
 
 TEST(ColourScheme, MonochromeDisplaysTakeTheMonochromeSet) {
@@ -62,7 +62,7 @@ TEST(ColourScheme, MonochromeDisplaysTakeTheMonochromeSet) {
     ScriptedMachine m(25, p);
     StartDisplay();
     ExpectScheme(Read(Colours()), kMonoSet);
-    EXPECT_EQ(Colours().WindowMoveKey(), 354);
+    EXPECT_EQ(Colours().WindowMoveKey(), kKeyCtrlF5);
   }
 }
 
