@@ -15,7 +15,7 @@ class BbsNumberField : public IntegerField {
  public:
   BbsNumberField(int column, int row, int digits, const std::string& label, int32_t value);
 
-  // 10: the check above, then IntegerField's Leave.
+  // The check above, then IntegerField's Leave.
   bool Leave() override;
 
  private:

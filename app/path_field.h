@@ -13,7 +13,7 @@ class PathField : public StringField {
   PathField(int column, int row, int width, const std::string& label, const std::string& path,
             const std::string& help);
 
-  // 13: IsTextCharacter of the field rules.
+  // IsTextCharacter of the field rules.
   bool AcceptChar(uint8_t& c) override;
 };
 

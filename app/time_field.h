@@ -15,7 +15,7 @@ class TimeField : public PictureField {
  public:
   TimeField(int column, int row, const std::string& hhmm, FieldOptions options);
 
-  // 10: the check above, then PictureField's Leave.
+  // The check above, then PictureField's Leave.
   bool Leave() override;
 
   // Whether the value differs from the one the field was given.

@@ -19,19 +19,18 @@ class ButtonItem : public LabelledItem {
   // cut to 25 characters.
   ButtonItem(int column, int row, const std::string& caption, FormResult result);
 
-  // 0: the labelled item's test; a hit sets EscapeRequested for result 4 and
-  // HelpRequested for result 8 (and clears them otherwise).
+  // The labelled item's test; a hit sets EscapeRequested for kFormEscape
+  // and HelpRequested for kFormHelp (and clears them otherwise).
   bool Contains(int column, int row) override;
-  // 5: key = hot key, with the same two flags on a match.
+  // Whether key is the button's hot key, with the same two flags on a match.
   bool MatchesKey(KeyCode key) override;
-  // 7: caption and shadow; focused, the cursor stands in the caption's middle.
+  // Caption and shadow; focused, the cursor stands in the caption's middle.
   void Draw(DisplayMode mode) override;
-  // 8: draws it focused and shows the help; its hot key or a left click answers the
+  // Draws it focused and shows the help; its hot key or a left click answers the
   // result at once, anything else 0.
   FormResult Enter(KeyCode key, int column, int row) override;
-  // 9: Enter or a left click answers the result.
+  // Enter or a left click answers the result.
   FormResult HandleKey(KeyCode key, int column, int row) override;
-  // 11
   ~ButtonItem() override = default;
 
   const std::string& Caption() const { return caption_; }

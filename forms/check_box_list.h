@@ -34,17 +34,16 @@ class CheckBoxList : public LabelledItem {
   CheckBoxList(int column, int row, int width, int height, const std::string& title);
 
   // Overrides, in slot order.
-  // 5: the list's own hot key or one of a box.
+  // The list's own hot key or one of a box.
   bool MatchesKey(KeyCode key) override;
-  // 7: the title and every box; in mode 0 the current box is highlighted and the cursor
+  // The title and every box; in mode 0 the current box is highlighted and the cursor
   // stands on its mark.
   void Draw(DisplayMode mode) override;
-  // 8: draws the list focused and shows the help; a box's hot key or a click on a box
+  // Draws the list focused and shows the help; a box's hot key or a click on a box
   // toggles that box and makes it current. Answers 0.
   FormResult Enter(KeyCode key, int column, int row) override;
-  // 9: hot keys, Space, clicks, Up and Down; Enter answers 1.
+  // Hot keys, Space, clicks, Up and Down; Enter answers kFormNext.
   FormResult HandleKey(KeyCode key, int column, int row) override;
-  // 11
   ~CheckBoxList() override = default;
 
   // Appends a box (the first one becomes current). A box that the list's rows cannot

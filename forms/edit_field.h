@@ -25,45 +25,44 @@ class EditField : public LabelledItem {
   EditField(int column, int row, int width);
 
   // Virtual operations, in slot order (0 to 11 are FormItem's).
-  // 7: PlaceOnEntry, then DrawValue(mode).
+  // PlaceOnEntry, then DrawValue(mode).
   void Draw(DisplayMode mode) override;
-  // 8: draws field and label focused, shows the help, starts typing over (option 8) and
+  // Draws field and label focused, shows the help, starts typing over (kOptionTypeOver) and
   // sets the cursor shape and place. Answers kFormNothing.
   FormResult Enter(KeyCode key, int column, int row) override;
-  // 9: the editing keys; Enter and a double click answer Confirm, Esc kFormEscape, and
-  // with option 16 the key that fills the field answers kFormNext.
+  // The editing keys; Enter and a double click answer Confirm, Esc kFormEscape, and
+  // with kOptionMoveOnFull the key that fills the field answers kFormNext.
   FormResult HandleKey(KeyCode key, int column, int row) override;
-  // 10: DrawValue(1), DrawLabel(1), ClearHelp, true.
+  // The focus goes: DrawValue(kNormal), DrawLabel(kNormal), ClearHelp, true.
   bool Leave() override;
-  // 11
   ~EditField() override = default;
-  // 12: insert mode shows a half-block cursor, overwrite an underline.
+  // Insert mode shows a half-block cursor, overwrite an underline.
   virtual void ShowInsertMode(bool insert);
-  // 13: whether the field takes the character; a kind may change it. True here.
+  // Whether the field takes the character; a kind may change it. True here.
   virtual bool AcceptChar(uint8_t& c);
-  // 14: value empty, cursor to 1, Draw(0).
+  // Value empty, cursor to 1, Draw(kFocused).
   virtual void Clear();
-  // 15-18: cursor moves; none goes past the cell after the field.
+  // Cursor moves; none goes past the cell after the field.
   virtual void CursorEnd();
   virtual void CursorHome();
   virtual void CursorLeft();
   virtual void CursorRight();
-  // 19: removes the character under the cursor, Draw(0).
+  // Removes the character under the cursor, Draw(kFocused).
   virtual void DeleteChar();
-  // 20: removes the character left of the cursor.
+  // Removes the character left of the cursor.
   virtual void Backspace();
-  // 21: the screen cursor onto the cell of CursorPos.
+  // The screen cursor onto the cell of CursorPos.
   virtual void PlaceCursor();
-  // 22: what Enter answers: kFormConfirmed.
+  // What Enter answers: kFormConfirmed.
   virtual FormResult Confirm();
-  // 23: the value at (x1, y1) in the field attribute of the mode, cut to the field and
+  // The value at (x1, y1) in the field attribute of the mode, cut to the field and
   // padded with FillChar.
   virtual void DrawValue(DisplayMode mode);
-  // 24: the cursor by the cursor placement: 0 start, 1 end, 2 where it was.
+  // The cursor by the cursor placement: 0 start, 1 end, 2 where it was.
   virtual void PlaceOnEntry();
-  // 25: types one character at the cursor; a full field or a refused character beeps.
+  // Types one character at the cursor; a full field or a refused character beeps.
   virtual void TypeChar(uint8_t c);
-  // 26: edits the field outside a form until Esc, or Enter and a Leave that agrees.
+  // Edits the field outside a form until Esc, or Enter and a Leave that agrees.
   virtual FormResult EditAlone();
 
   // Replaces the value (cut to 255 characters); the cursor comes back within it.

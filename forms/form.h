@@ -35,14 +35,14 @@ class Form {
   Form& operator=(const Form&) = delete;
 
   // Virtual operations, in slot order.
-  // 0: turns an event into the coordinates of the items; nothing here.
+  // Turns an event into the coordinates of the items; nothing here.
   virtual void TranslateEvent(KeyCode& code, int& column, int& row);
-  // 1-4: call the hooks.
+  // Each calls its hook: help for an item, then the key, enter and leave hooks.
   virtual void Help(ItemId id);
   virtual FormResult CallKeyHook(KeyCode& code, int& column, int& row, ItemId& id);
   virtual FormResult CallEnterHook(ItemId& id, ItemId previous);
   virtual FormResult CallLeaveHook(ItemId& id);
-  // 5: releases the list, not the items.
+  // Releases the list, not the items.
   virtual ~Form() = default;
 
   // Appends an item; the first one added is current until a run picks another.

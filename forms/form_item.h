@@ -34,28 +34,27 @@ class FormItem {
   FormItem& operator=(const FormItem&) = delete;
 
   // Virtual operations, in slot order.
-  // 0: the cell lies in the rectangle and the item is selectable.
+  // The cell lies in the rectangle and the item is selectable.
   virtual bool Contains(int column, int row);
-  // 1: whether the form may start a run on this item; false.
+  // Whether the form may start a run on this item; false.
   virtual bool CanFocus();
-  // 2-4: the message exchange; no item kind of this program takes part, so nothing.
+  // The message exchange; no item kind of this program takes part, so nothing.
   virtual void GetMessage(FormMessage& message);
   // A receiver that consumes the message clears its first word; an answer goes in reply.
   virtual void ReceiveMessage(FormMessage& message, FormMessage& reply);
   virtual void MessageAnswered(FormMessage& message);
-  // 5: key = hot key.
+  // Whether key is the item's hot key.
   virtual bool MatchesKey(KeyCode key);
-  // 6, 7: nothing.
+  // Draw the label and the item in a display mode; nothing here (a kind draws itself).
   virtual void DrawLabel(DisplayMode mode);
   virtual void Draw(DisplayMode mode);
-  // 8: the item becomes current through key (a navigation key, a click with its cell, its
-  // hot key; 0 and cell (0, 0) at the start of a run). Every kind answers its own; 0 here.
+  // The item becomes current through key (a navigation key, a click with its cell, its
+  // hot key; 0 and cell (0, 0) at the start of a run). Every kind answers its own; kFormNothing here.
   virtual FormResult Enter(KeyCode key, int column, int row);
-  // 9: an event the form passes to the current item; 0.
+  // An event the form passes to the current item; kFormNothing here.
   virtual FormResult HandleKey(KeyCode key, int column, int row);
-  // 10: the focus is to go elsewhere; false keeps it. Draw(1), then true.
+  // The focus is to go elsewhere; false keeps it. Draw(kNormal), then true.
   virtual bool Leave();
-  // 11
   virtual ~FormItem() = default;
 
   int X1() const { return x1_; }
@@ -81,15 +80,15 @@ class LabelledItem : public FormItem {
   // Selectable, no label, no help.
   LabelledItem();
 
-  // 0: the rectangle widened left over the label and the cell before the item.
+  // The rectangle widened left over the label and the cell before the item.
   bool Contains(int column, int row) override;
-  // 1: true.
+  // Whether the form may start a run on this item: true, as it is shown and focused.
   bool CanFocus() override;
-  // 6: the label in the label colours, its last character at column x1 - 2.
+  // The label in the label colours, its last character at column x1 - 2.
   void DrawLabel(DisplayMode mode) override;
-  // 10: Draw(1), DrawLabel(1), ClearHelp, true.
+  // The focus goes: Draw(kNormal), DrawLabel(kNormal), ClearHelp, true.
   bool Leave() override;
-  // 11: releases the copies of label and help.
+  // Releases the copies of label and help.
   ~LabelledItem() override = default;
 
   // Keep copies; when the memory for a copy is not there, nothing is stored (for SetHelp,

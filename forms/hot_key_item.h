@@ -3,8 +3,8 @@
 
 namespace zentrel {
 
-// The invisible item that turns a dialog's navigation keys into form actions: finish (3),
-// next (1), previous (2) and escape (4). Added first to a form, it sees every key before
+// The invisible item that turns a dialog's navigation keys into form actions: kFormFinish,
+// kFormNext, kFormPrevious and kFormEscape. Added first to a form, it sees every key before
 // the current item does. It is never current and draws nothing.
 //
 // Beside F10, its default finish key, Ctrl-S finishes too: GNOME Terminal and other VTE
@@ -15,12 +15,11 @@ class HotKeyItem : public FormItem {
   // F10 (and Ctrl-S) finish, Tab next, Shift-Tab previous, Esc escape.
   HotKeyItem();
 
-  // 5: one of the four keys; the escape key also sets EscapeRequested.
+  // One of the four keys; the escape key also sets EscapeRequested.
   bool MatchesKey(KeyCode key) override;
-  // 8: the action of the key (a lower-case letter counts as its upper case), 0 for any
+  // The action of the key (a lower-case letter counts as its upper case), 0 for any
   // other key.
   FormResult Enter(KeyCode key, int column, int row) override;
-  // 11
   ~HotKeyItem() override = default;
 
   // The dialogs of the time slots, directories and errorlevels use (Down, Up, Enter, Esc).

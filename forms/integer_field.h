@@ -23,15 +23,14 @@ class IntegerField : public EditField {
   IntegerField(int column, int row, int width);
 
   // Overrides, in slot order.
-  // 10: with a range, a value that is not a number or lies outside it shows the box and
+  // With a range, a value that is not a number or lies outside it shows the box and
   // answers false; option 1 lets an empty value through unchecked.
   bool Leave() override;
-  // 11
   ~IntegerField() override = default;
-  // 13: digits; "-" and "+" only at the first position, once, and only when the range
+  // Digits; "-" and "+" only at the first position, once, and only when the range
   // leaves room for them (no range, minimum below 0 for "-", maximum above 0 for "+").
   bool AcceptChar(uint8_t& c) override;
-  // 23: the value cut to the field, padded with FillChar.
+  // The value cut to the field, padded with FillChar.
   void DrawValue(DisplayMode mode) override;
 
   // minimum = maximum means no range.

@@ -10,12 +10,11 @@ class KeyItem : public FormItem {
  public:
   KeyItem(KeyCode key, FormResult result);
 
-  // 5: the key is the item's; sets EscapeRequested for result 4 and HelpRequested for
-  // result 8 (and clears them otherwise).
+  // The key is the item's; sets EscapeRequested for kFormEscape and HelpRequested
+  // for kFormHelp (and clears them otherwise).
   bool MatchesKey(KeyCode key) override;
-  // 8: the stored result.
+  // The stored result.
   FormResult Enter(KeyCode key, int column, int row) override;
-  // 11
   ~KeyItem() override = default;
 
   FormResult Result() const { return result_; }

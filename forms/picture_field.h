@@ -26,9 +26,9 @@ class PictureField : public StringField {
   PictureField(int column, int row, const std::string& picture);
 
   // Overrides, in slot order.
-  // 13: the allowed and refused characters, then what the cell under the cursor takes.
+  // The allowed and refused characters, then what the cell under the cursor takes.
   bool AcceptChar(uint8_t& c) override;
-  // 14-20: as EditField's, with the cursor column following the input cells.
+  // As EditField's, with the cursor column following the input cells.
   void Clear() override;
   void CursorEnd() override;
   void CursorHome() override;
@@ -36,12 +36,11 @@ class PictureField : public StringField {
   void CursorRight() override;
   void DeleteChar() override;
   void Backspace() override;
-  // 21
   void PlaceCursor() override;
-  // 23: unfocused, the case-converted value merged into the picture; focused, cell by
+  // Unfocused, the case-converted value merged into the picture; focused, cell by
   // cell with the literals in the literal colour.
   void DrawValue(DisplayMode mode) override;
-  // 24: EditField's rule, then the cursor column of the new position.
+  // EditField's rule, then the cursor column of the new position.
   void PlaceOnEntry() override;
 
   // When not empty, a typed character must be one of these (up to 40 kept).

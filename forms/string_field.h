@@ -22,7 +22,7 @@ class StringField : public EditField {
   // As EditField; the case settings from Style().
   StringField(int column, int row, int width);
 
-  // 23: converts the value's case unless it is being edited (or always, with case while
+  // Converts the value's case unless it is being edited (or always, with case while
   // editing), then shows it cut to the field and padded with FillChar.
   void DrawValue(DisplayMode mode) override;
 

@@ -21,10 +21,10 @@ class WindowForm : public Form {
   // Empty, default hooks, a new window that is not drawn yet.
   WindowForm();
 
-  // 0: the window's HandleEvent, then the pointer cell in interior coordinates (0 when
+  // The window's HandleEvent, then the pointer cell in interior coordinates (0 when
   // left of or above the window, for window events, or at the frame).
   void TranslateEvent(KeyCode& code, int& column, int& row) override;
-  // 5: the window goes first, restoring the screen under it.
+  // The window goes first, restoring the screen under it.
   ~WindowForm() override;
 
   MovableWindow& OwnedWindow() { return *window_; }

@@ -15,10 +15,10 @@ class MovableWindow : public Window {
   // A Window, movable, with the ColourScheme's move key, limited to the whole screen.
   MovableWindow();
 
-  // 0: the outer rectangle may not go left of min_x1, above min_y1, right of max_x2 or
+  // The outer rectangle may not go left of min_x1, above min_y1, right of max_x2 or
   // below max_y2.
   void SetMoveLimits(int min_x1, int min_y1, int max_x2, int max_y2) override;
-  // 1: the move key runs a keyboard move (the code stays); a left click on the top row
+  // The move key runs a keyboard move (the code stays); a left click on the top row
   // removes the window on the close icon (kWindowClosed) or else drags it (kWindowMoved).
   void HandleEvent(KeyCode& code, int& column, int& row) override;
 

@@ -30,17 +30,17 @@ class Window {
   Window& operator=(const Window&) = delete;
 
   // Virtual operations, in slot order.
-  // 0: the limits of moving; a plain window does not move.
+  // The limits of moving; a plain window does not move.
   virtual void SetMoveLimits(int min_x1, int min_y1, int max_x2, int max_y2);
-  // 1: every code from Keys() passes through here, with the pointer cell read with it,
+  // Every code from Keys() passes through here, with the pointer cell read with it,
   // before the owner acts on it. A left click on the close icon (row y1, column x1 + 3)
   // of a closable window removes it and turns the code into kWindowClosed.
   virtual void HandleEvent(KeyCode& code, int& column, int& row);
-  // 2: saves the covered cells and the screen state, draws shadow, frame, close icon and
+  // Saves the covered cells and the screen state, draws shadow, frame, close icon and
   // title, sets the clip window to the interior and shows the pointer. Not enough memory
   // for the saved cells ends the program (WindowError).
   virtual void Draw();
-  // 3: removes a drawn window when restore-on-destroy is on, else leaves its image.
+  // Removes a drawn window when restore-on-destroy is on, else leaves its image.
   virtual ~Window();
 
   // Puts back the covered cells, the clip window, the cursor and the pointer state of the
