@@ -32,11 +32,12 @@ constexpr bool EndsRun(FormResult r) {
   return r == kFormFinish || r == kFormEscape || (r >= kFormOutcomeFirst && r <= kFormOutcomeLast);
 }
 
-// How an item is drawn.
-using DisplayMode = uint8_t;
-
-inline constexpr DisplayMode kFocused = 0;        // the current item
-inline constexpr DisplayMode kNormal = 1;         // any other selectable item
-inline constexpr DisplayMode kNotSelectable = 2;  // an item the focus never reaches
+// How an item is drawn; the code reads the names unqualified: kFocused.
+enum class DisplayMode : uint8_t {
+  kFocused = 0,        // the current item
+  kNormal = 1,         // any other selectable item
+  kNotSelectable = 2,  // an item the focus never reaches
+};
+using enum DisplayMode;
 
 }  // namespace zentrel

@@ -51,7 +51,7 @@ class StubField : public LabelledItem {
   void SetSelectable(bool on) { selectable_ = on; }
 
   void Draw(DisplayMode mode) override {
-    Screen().WriteAt(x1_, y1_, 7, Replicate(x2_ - x1_ + 1, static_cast<uint8_t>('0' + mode)));
+    Screen().WriteAt(x1_, y1_, 7, Replicate(x2_ - x1_ + 1, static_cast<uint8_t>('0' + static_cast<int>(mode))));
   }
   FormResult Enter(KeyCode key, int column, int row) override {
     enters.push_back({key, column, row});
