@@ -171,7 +171,8 @@ InputDecoder::Result InputDecoder::Next(uint64_t now_ms, InputEvent& event) {
       case Step::Kind::kReject:
         return Result::kRejected;
       case Step::Kind::kReply:
-        return Result::kReply;
+        // "ESC [ ? c" has the shape of an answer but says nothing.
+        return reply_.kind == TerminalReply::Kind::kNone ? Result::kRejected : Result::kReply;
       case Step::Kind::kKey:
         event = InputEvent{};
         event.kind = InputEvent::Kind::kKey;

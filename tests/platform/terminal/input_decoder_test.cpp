@@ -402,6 +402,9 @@ TEST(InputDecoder, TheTerminalsAnswersAreRepliesNeverKeys) {
       {"\x1bP>|\x1b\\", {Reply("version ")}},
       {"\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c", {Reply("primary 64;1;2")}},
       {"\x1b[?6c", {Reply("primary 6")}},
+      // Attributes with no number say nothing: dropped, as any other unknown reply.
+      {"\x1b[?c", {kRejected}},
+      {"\x1b[>c", {kRejected}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(Spell(c.bytes));
