@@ -83,7 +83,6 @@ void ConfigRecord::SetSysopName(const std::string& name) { SetShortString(kSysop
 std::string ConfigRecord::BbsName() const { return ShortString(kBbsName, kBbsCapacity); }
 void ConfigRecord::SetBbsName(const std::string& name) { SetShortString(kBbsName, kBbsCapacity, name); }
 std::string ConfigRecord::Reserved() const { return ShortString(kReserved, kReservedCapacity); }
-void ConfigRecord::SetReserved(const std::string& text) { SetShortString(kReserved, kReservedCapacity, text); }
 
 std::string ConfigRecord::UserFilesPath() const { return ShortString(kUserFiles, kPathCapacity); }
 void ConfigRecord::SetUserFilesPath(const std::string& path) { SetShortString(kUserFiles, kPathCapacity, path); }

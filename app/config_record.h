@@ -62,7 +62,6 @@ class ConfigRecord {
   std::string BbsName() const;
   void SetBbsName(const std::string& name);
   std::string Reserved() const;
-  void SetReserved(const std::string& text);
 
   // Flags, 0 off and 1 on, but whatever byte the file held is kept.
   uint8_t AskVoicePhone() const { return bytes_[kVoicePhoneFlag]; }

@@ -100,7 +100,6 @@ class LabelledItem : public FormItem {
   const std::string& Label() const;
   const std::string& HelpText() const;
   int HelpColumn() const { return help_column_; }
-  int HelpRow() const { return help_row_; }
 
   // The help text at its cell (in the style's help attribute, or over the colours there),
   // and spaces over it. Nothing for a missing or empty help text.

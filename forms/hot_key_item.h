@@ -25,11 +25,6 @@ class HotKeyItem : public FormItem {
   // The dialogs of the time slots, directories and errorlevels use (Down, Up, Enter, Esc).
   // Keys set here have no second finish key.
   void SetKeys(KeyCode next, KeyCode previous, KeyCode finish, KeyCode escape);
-  KeyCode FinishKey() const { return finish_key_; }
-  KeyCode SecondFinishKey() const { return second_finish_key_; }  // 0: none
-  KeyCode NextKey() const { return next_key_; }
-  KeyCode PreviousKey() const { return previous_key_; }
-  KeyCode EscapeKey() const { return escape_key_; }
 
  private:
   bool IsFinishKey(KeyCode key) const {

@@ -35,8 +35,6 @@ class IntegerField : public EditField {
 
   // minimum = maximum means no range.
   void SetRange(int32_t minimum, int32_t maximum);
-  int32_t Minimum() const { return minimum_; }
-  int32_t Maximum() const { return maximum_; }
   // The number's text; with option 2, 0 leaves the field empty.
   void SetIntValue(int32_t n);
   // The number, 0 for an empty value or a text that is not digits only (such as "-5").

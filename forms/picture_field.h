@@ -48,7 +48,6 @@ class PictureField : public StringField {
   // When not empty, a typed character must be none of these (up to 40 kept).
   void SetRefusedChars(const std::string& chars) { refused_ = chars.substr(0, kCharsCapacity); }
 
-  const std::string& Picture() const { return picture_; }
   // The screen column of input cell n (from 1); past the last one, the column right of
   // the picture. For "##:##" at column 40: 40, 41, 43, 44, then 45.
   int ColumnOf(int n) const;

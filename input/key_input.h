@@ -45,7 +45,6 @@ class KeyInput {
 
   // Chooses the double-click window: 350 ms when set, else 100 ms.
   void SetSlowDoubleClick(bool slow) { slow_double_click_ = slow; }
-  bool SlowDoubleClick() const { return slow_double_click_; }
 
   // Codes served before the keyboard. False (and nothing added) when the queue is full.
   bool QueueCode(KeyCode code);

@@ -69,7 +69,6 @@ class PopupMenu {
   bool Shown() const { return shown_; }
   // Called with a number by the help key (F1); sounds the error beep by default.
   std::function<void(uint16_t)> HelpProcedure;
-  void SetHelpKey(KeyCode key) { help_key_ = key; }
 
  private:
   enum class SeparatorKind { kSingle, kDouble };

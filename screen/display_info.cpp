@@ -41,12 +41,10 @@ DisplayInfo::DisplayInfo() {
   snow_prone_ = adapter_kind_ == kAdapterCga;
   columns_ = 80;
   rows_ = static_cast<uint8_t>(Sys().Rows());
-  force_monochrome_ = false;
   video_buffer_ = Sys().TextBuffer();
 }
 
 bool DisplayInfo::IsColour() const {
-  if (force_monochrome_) return false;
   switch (adapter_kind_) {
     case kAdapterMda:
     case kAdapterMcgaMono:

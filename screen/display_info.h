@@ -41,7 +41,6 @@ class DisplayInfo {
   uint8_t rows_ = 25;
   uint16_t video_segment_ = 0xB800;
   uint8_t adapter_kind_ = kAdapterCga;
-  bool force_monochrome_ = false;
   Cell* video_buffer_ = nullptr;
 };
 

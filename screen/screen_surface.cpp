@@ -76,8 +76,6 @@ void ScreenSurface::PutChars(int x, int y, const std::string& text) {
 
 void ScreenSurface::ConsoleWrite(const std::string& text) { Sys().ConsoleWrite(text); }
 
-void ScreenSurface::ConsoleWriteLine(const std::string& text) { Sys().ConsoleWrite(text + "\n"); }
-
 void ScreenSurface::GotoXY(int x, int y) {
   int ox1, oy1, ox2, oy2;
   Sys().GetTextWindow(ox1, oy1, ox2, oy2);
@@ -137,18 +135,6 @@ void ScreenSurface::MoveFromScreen(const Cell* source, Cell* destination, int co
 void ScreenSurface::MoveToScreen(const Cell* source, Cell* destination, int count) {
   if (count <= 0 || source == nullptr || destination == nullptr) return;
   std::memmove(destination, source, static_cast<std::size_t>(count) * sizeof(Cell));
-}
-
-void ScreenSurface::ClearClip(uint8_t attr, uint8_t ch) {
-  if (buffer_ == nullptr || width_ <= 0) return;
-  const int x1 = clip_active_ ? std::max(clip_x1_, 1) : 1;
-  const int y1 = clip_active_ ? std::max(clip_y1_, 1) : 1;
-  const int x2 = clip_active_ ? std::min(clip_x2_, width_) : width_;
-  const int y2 = clip_active_ ? std::min(clip_y2_, BufferRows()) : BufferRows();
-  for (int r = y1; r <= y2; ++r) {
-    Cell* cell = buffer_ + (r - 1) * width_ + (x1 - 1);
-    for (int c = x1; c <= x2; ++c, ++cell) *cell = Cell{ch, attr};
-  }
 }
 
 }  // namespace zentrel

@@ -27,7 +27,6 @@ class ScreenSurface {
   virtual void PutChars(int x, int y, const std::string& text);
   // Through the console's ordinary text output at its cursor.
   virtual void ConsoleWrite(const std::string& text);
-  virtual void ConsoleWriteLine(const std::string& text);
   // The hardware cursor, counted from the console's cursor origin. A position outside
   // the origin's area is ignored.
   virtual void GotoXY(int x, int y);
@@ -44,8 +43,6 @@ class ScreenSurface {
   // Copy count cells forward; the first reads video memory, the second writes it.
   virtual void MoveFromScreen(const Cell* source, Cell* destination, int count);
   virtual void MoveToScreen(const Cell* source, Cell* destination, int count);
-  // Blanks the clip area (or the whole buffer) in attr with ch.
-  virtual void ClearClip(uint8_t attr, uint8_t ch);
   virtual ~ScreenSurface() = default;
 
   // Takes the owner's row stride and buffer (of `cells` cells).

@@ -23,9 +23,6 @@ class MovableWindow : public Window {
   void HandleEvent(KeyCode& code, int& column, int& row) override;
 
   void SetMovable(bool on) { movable_ = on; }
-  bool Movable() const { return movable_; }
-  void SetMoveKey(KeyCode key) { move_key_ = key; }
-  KeyCode MoveKey() const { return move_key_; }
 
  private:
   enum class MoveMode : uint8_t { kKeyboard, kMouse };

@@ -61,9 +61,7 @@ class Window {
   // An attribute of 0 leaves that one unchanged.
   void SetColours(uint8_t border, uint8_t body, uint8_t title, uint8_t icon);
   void SetClosable(bool on) { closable_ = on; }
-  bool Closable() const { return closable_; }
   void SetRestoreOnDestroy(bool on) { restore_on_destroy_ = on; }
-  void SetClearInterior(bool on) { clear_interior_ = on; }
 
   bool IsDrawn() const { return static_cast<bool>(saved_); }
 

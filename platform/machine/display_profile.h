@@ -46,7 +46,7 @@ struct DisplayProfile {
     p.has_display_combination = false;
     p.ega_bh = colour ? 0 : 1;
     p.video_mode = colour ? 3 : 7;
-    p.character_height = colour ? 14 : 14;
+    p.character_height = 14;
     return p;
   }
   static DisplayProfile Mcga(bool colour) {

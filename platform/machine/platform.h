@@ -52,8 +52,6 @@ class Platform {
 
   Platform(Host& host, FileSystem& files);
 
-  Host& GetHost() { return host_; }
-
   // --- Text display -----------------------------------------------------------------
   int Columns() const { return kColumns; }
   int Rows() const { return rows_; }  // rows at start-up
@@ -66,8 +64,6 @@ class Platform {
   bool ReadEgaInformation(uint8_t& bh) const;
   uint16_t EquipmentWord() const { return profile_.equipment_word; }
   uint16_t CharacterHeight() const { return profile_.character_height; }
-  // The multitasker presence query: never present here.
-  bool MultitaskerPresent() const { return false; }
 
   // Hardware cursor: absolute cell (1-based) and shape (start with bit 5 set: hidden).
   void SetCursorPosition(int column, int row);
@@ -84,7 +80,6 @@ class Platform {
   // out: it reaches the user's screen at once (the display is given back first). Answers
   // 0 or the error number of a failed write.
   int ConsoleWrite(std::string_view text);
-  uint8_t ConsoleAttribute() const { return console_attr_; }
   // What the console wrote since it was last cleared, left visible at the end.
   const std::string& ConsoleText() const { return console_text_; }
 
