@@ -12,7 +12,7 @@ namespace zentrel {
 // The identifier a form hands to its hooks; every item of this program keeps 0.
 using ItemId = int16_t;
 
-// The record of the item-to-item message exchange (FormResult 6): a first word that is
+// The record of the item-to-item message exchange (kFormMessage): a first word that is
 // not 0 means a message is present; the other three words are the message's own.
 struct FormMessage {
   std::array<uint16_t, 4> words{};

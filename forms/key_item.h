@@ -4,7 +4,7 @@
 namespace zentrel {
 
 // An invisible key that ends the form (or asks for escape or help) with a fixed result:
-// KeyItem(27, 3) lets Esc close a message box with result 3. It covers no cell, so no
+// KeyItem(kKeyEsc, kFormFinish) lets Esc close a message box as OK does. It covers no cell, so no
 // click ever finds it.
 class KeyItem : public FormItem {
  public:
