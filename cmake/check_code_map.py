@@ -5,8 +5,8 @@ The maps are CODE-MAP.md (the whole tree) and platform/CODE-MAP.md (platform/). 
 a "## " heading whose first word ends in "/" names the folder of the entries under it,
 relative to the map's own folder ("./" is that folder); an entry is a line "- `NAME` — what
 it is", where NAME is a file ("key_code.h"), a header and source pair ("form.h/.cpp") or a
-folder of data taken whole ("corpus/"). The files are those git tracks, or, outside a git
-checkout, those under the source directory. Run by ctest (code_map).
+folder of data taken whole ("corpus/"). The files are those git tracks or would track (new
+ones not ignored), or, outside a git checkout, those under the source directory. Run by ctest (code_map).
     check_code_map.py SOURCE_DIR
 """
 
@@ -22,7 +22,7 @@ ENTRY = re.compile(r"^- `([^`]+)`")
 
 def tree_files(root):
     try:
-        out = subprocess.run(["git", "-C", root, "ls-files", "-z"], capture_output=True,
+        out = subprocess.run(["git", "-C", root, "ls-files", "-z", "--cached", "--others", "--exclude-standard"], capture_output=True,
                              check=True).stdout
         return {f for f in out.decode().split("\0") if f and os.path.exists(os.path.join(root, f))}
     except (OSError, subprocess.CalledProcessError):
