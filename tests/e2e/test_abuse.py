@@ -21,6 +21,11 @@ BINARY = os.environ.get("ZENTREL_BINARY", "")
 DOWN = b"\x1b[B"  # xterm-256color's Down in cursor-key mode (ESC [ B without it)
 
 
+def lit(p, row):
+    """The menu's highlight (the PC's red, however the terminal was sent it) on a row."""
+    return ph.pc_palette_index(p.cell(32, row).bg) == 1
+
+
 def resident_kb(pid):
     with open("/proc/%d/status" % pid) as f:
         for line in f:
@@ -158,7 +163,7 @@ class AbuseTest(unittest.TestCase):
                 def watch():
                     while not stop.is_set():
                         samples.append((time.monotonic() - start, resident_kb(pid)))
-                        highlighted.update(row for row in (11, 12, 14) if p.cell(32, row).bg == "red")
+                        highlighted.update(row for row in (11, 12, 14) if lit(p, row))
                         stop.wait(0.05)
 
                 watcher = threading.Thread(target=watch)
@@ -170,7 +175,7 @@ class AbuseTest(unittest.TestCase):
                 watcher.join()
                 ended = time.monotonic()
                 p.send(b"\x1b[<32;32;13M")  # onto Errorlevels, the button still held
-                p.wait_until(lambda: p.cell(32, 13).bg == "red", "the highlight on Errorlevels")
+                p.wait_until(lambda: lit(p, 13), "the highlight on Errorlevels")
                 answered = time.monotonic() - ended
                 p.send(b"\x1b[<0;32;13m")
                 p.wait_for("38400 bps")  # released on Errorlevels: its dialog
