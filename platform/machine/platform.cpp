@@ -148,6 +148,7 @@ int Platform::ConsoleWrite(std::string_view text) {
 
 void Platform::Apply(const InputEvent& event) {
   if (event.kind == InputEvent::Kind::kKey) {
+    if (ButtonHeld()) key_while_held_ = true;
     const bool repeat = !keys_.empty() && keys_.back() == event.key;
     const std::size_t run = repeat ? std::min(repeat_run_, keys_.size()) + 1 : 1;
     if (keys_.size() >= kKeyBufferSize || run > kRepeatsKept) {
@@ -167,6 +168,7 @@ void Platform::Apply(const InputEvent& event) {
     const bool now = (m.buttons & kBit[b]) != 0;
     ButtonCounter& c = counters_[static_cast<std::size_t>(b)];
     if (now && !was) {
+      press_ms_ = host_.NowMs();
       ++c.presses;
       c.press_x = mouse_x_;
       c.press_y = mouse_y_;
@@ -177,6 +179,21 @@ void Platform::Apply(const InputEvent& event) {
     }
   }
   mouse_buttons_ = m.buttons & 0x07;
+  if (!ButtonHeld()) key_while_held_ = false;
+}
+
+void Platform::LetGoOfALostPress() {
+  if (!ButtonHeld() || !key_while_held_ || host_.NowMs() < LostPressDeadline()) return;
+  static constexpr uint8_t kBit[3] = {kLeftButton, kRightButton, kMiddleButton};
+  for (int b = 0; b < 3; ++b) {
+    if ((mouse_buttons_ & kBit[b]) == 0) continue;
+    ButtonCounter& c = counters_[static_cast<std::size_t>(b)];
+    ++c.releases;
+    c.release_x = mouse_x_;
+    c.release_y = mouse_y_;
+  }
+  mouse_buttons_ = 0;
+  key_while_held_ = false;
 }
 
 void Platform::Pump(uint64_t deadline_ms, bool stop_after_press) {
@@ -270,12 +287,14 @@ void Platform::MouseGetState(uint8_t& buttons, int& x, int& y) {
     // A press arrived: let it be seen before anything that came after it.
   } else if (mouse_installed_ && ButtonHeld() && !yielded_) {
     // Asked again with a button held and no wait in between: a loop that follows the
-    // pointer. Sleep until the mouse or a key says something new.
+    // pointer. Sleep until the mouse or a key says something new, or until a key that came
+    // meanwhile ends the hold.
     Present();
-    Pump(std::numeric_limits<uint64_t>::max(), true);
+    Pump(key_while_held_ ? LostPressDeadline() : std::numeric_limits<uint64_t>::max(), true);
   } else {
     Pump(0, true);
   }
+  LetGoOfALostPress();
   yielded_ = false;
   press_unseen_ = false;
   buttons = mouse_buttons_;

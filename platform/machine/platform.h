@@ -124,6 +124,11 @@ class Platform {
   // Services 5 and 6: presses or releases of a button since the last call, and where.
   int MousePressInfo(int button, int& x, int& y);
   int MouseReleaseInfo(int button, int& x, int& y);
+  // A terminal may drop a release (one made outside its window, a report lost on the way),
+  // and a button held keeps every key back. So a key typed while a button is held ends the
+  // hold once the double-click window after the press has passed: the buttons are let go
+  // where the pointer is, as a release there would, and the key is read next.
+  static constexpr unsigned kLostReleaseMs = 100;
   bool MousePointerShown() const { return mouse_show_count_ >= 0; }
 
   // --- Window moves ----------------------------------------------------------------
@@ -161,6 +166,9 @@ class Platform {
   // release never fall into one look.
   void Pump(uint64_t deadline_ms, bool stop_after_press);
   bool ButtonHeld() const { return mouse_buttons_ != 0; }
+  uint64_t LostPressDeadline() const { return press_ms_ + kLostReleaseMs; }
+  // Lets go of the buttons held when a key came meanwhile and the window has passed.
+  void LetGoOfALostPress();
   void ConsolePut(uint8_t ch);
   void ConsoleNewLine();
 
@@ -188,6 +196,8 @@ class Platform {
   int mouse_button_count_;
   int mouse_show_count_ = -1;
   uint8_t mouse_buttons_ = 0;
+  uint64_t press_ms_ = 0;         // when a button was last pressed (the host's clock)
+  bool key_while_held_ = false;   // a key came while a button was held
   int mouse_x_ = 0, mouse_y_ = 0;
   std::array<ButtonCounter, 3> counters_{};
 

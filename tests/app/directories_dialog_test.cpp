@@ -172,6 +172,17 @@ TEST_F(DirectoriesDialogTest, AClickOnALabelMovesTheFocusToItsField) {
   EXPECT_EQ(TextOf(f, 25, 25, 26), "Drive/Path of RA textfiles");
 }
 
+TEST_F(DirectoriesDialogTest, KeysAfterAPressWhoseReleaseNeverComesReachTheField) {
+  Open('D');
+  m.Mouse(kLeftButton, 20, kTextRow);  // on "RA TextFile Path"; the release is lost
+  m.Key(kKeyAltD);
+  m.Type("T:\\");
+  m.Key(kKeyEnter);
+  QuitAndSave();
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(SavedString(kTextOffset), "T:\\");
+}
+
 TEST_F(DirectoriesDialogTest, EscKeepsEveryPath) {
   Open('D');
   m.Type("x:\\");

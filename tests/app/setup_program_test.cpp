@@ -277,6 +277,32 @@ TEST_F(SetupProgramTest, TheMenuCloseSquareActsLikeEsc) {
   EXPECT_FALSE(m.files.Exists("ZENTREL.CFG"));
 }
 
+// A terminal may drop a release. The keys after the press still count, the first one no
+// later than the double-click window after the press: the menu takes the press as a click on
+// the entry under the pointer, as it would take a release there.
+TEST_F(SetupProgramTest, APressWhoseReleaseNeverComesHoldsNoKeyBack) {
+  for (const unsigned key_after_ms : {20u, 400u}) {
+    SCOPED_TRACE("the key " + std::to_string(key_after_ms) + " ms after the press");
+    test::ScriptedMachine mm;
+    Prepare(mm);
+    ConfigRecord r;
+    mm.Key(kKeyEnter);  // the credit box
+    const uint64_t pressed = mm.at_ms;
+    mm.Mouse(kLeftButton, kMenuTextColumn + 2, kMenuEntryRow + 7);  // on " Quit setup "
+    mm.at_ms = pressed + key_after_ms;
+    mm.Key('E');  // the exit prompt's " Exit without Save "
+    EXPECT_EQ(RunOn(mm, r), 0);
+    EXPECT_EQ(mm.platform.ConsoleText(), "Exit from Setup\n\n");
+    EXPECT_FALSE(mm.files.Exists("ZENTREL.CFG"));
+    // The exit prompt was up within the window after the press, or at once after a later key.
+    const uint64_t due = pressed + std::max<uint64_t>(key_after_ms, Platform::kLostReleaseMs) + 50;
+    bool prompt_in_time = false;
+    for (const auto& f : mm.host.KeptFrames())
+      if (f.at_ms <= due && RowOf(f, 9).find("Exiting Zentrel") != std::string::npos) prompt_in_time = true;
+    EXPECT_TRUE(prompt_in_time);
+  }
+}
+
 TEST_F(SetupProgramTest, AHeldKeyThatBeepsStopsBeepingSoonAfterItIsLetGo) {
   // F1 beeps in the main menu, 100 ms a time; held, it repeats 30 times a second for 3 s.
   m.Key(kKeyEnter);  // credit box

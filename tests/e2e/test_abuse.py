@@ -1,6 +1,7 @@
 """The real program abused in a pseudo-terminal: Ctrl-Z where nothing can stop it (the
 program leads its own session), end signals while the terminal takes no output, a stream
-of input after a mouse press. It stays usable, ends when told, and its memory stays small."""
+of input after a mouse press, a press whose release never comes, a terminal that reports
+no size. It stays usable, ends when told, and its memory stays small."""
 
 import os
 import select
@@ -145,9 +146,13 @@ class AbuseTest(unittest.TestCase):
     def test_a_stream_after_a_press_keeps_memory_small_and_the_program_responsive(self):
         # A press on a menu item, and in the same write a stream that does not pause: Down
         # keys, or motion reports that move the pointer over three items. The program
-        # keeps no more of it than its buffers hold, follows the pointer all the while, and
-        # once the stream ends it answers within 100 ms: the pointer moved onto Errorlevels,
-        # an item the stream never touched, lights it up.
+        # keeps no more of it than its buffers hold, and once the stream ends it answers
+        # within 100 ms. Motion reports: it follows the pointer all the while, and the
+        # pointer moved onto Errorlevels, an item the stream never touched, lights it up.
+        # Down keys: a key while the button is held ends the hold, as a click on the item
+        # (the release may never come), so the keys go to the Directories dialog, and an
+        # Esc after them leaves it (100 ms after the 50 ms in which an Esc may still become
+        # a longer key).
         seconds = float(os.environ.get("ZENTREL_STREAM_SECONDS", "2"))
         streams = {"Down keys": DOWN * 20000,
                    "motion reports": b"".join(b"\x1b[<32;32;%dM" % row for row in (11, 12, 14)) * 1666}
@@ -174,11 +179,17 @@ class AbuseTest(unittest.TestCase):
                 stop.set()
                 watcher.join()
                 ended = time.monotonic()
-                p.send(b"\x1b[<32;32;13M")  # onto Errorlevels, the button still held
-                p.wait_until(lambda: lit(p, 13), "the highlight on Errorlevels")
-                answered = time.monotonic() - ended
-                p.send(b"\x1b[<0;32;13m")
-                p.wait_for("38400 bps")  # released on Errorlevels: its dialog
+                if name == "Down keys":
+                    self.assertIn("RA TextFile Path", p.text(), "the Directories dialog")
+                    p.send(b"\x1b")
+                    p.wait_for("Setup Menu")
+                    answered = time.monotonic() - ended - 0.050
+                else:
+                    p.send(b"\x1b[<32;32;13M")  # onto Errorlevels, the button still held
+                    p.wait_until(lambda: lit(p, 13), "the highlight on Errorlevels")
+                    answered = time.monotonic() - ended
+                    p.send(b"\x1b[<0;32;13m")
+                    p.wait_for("38400 bps")  # released on Errorlevels: its dialog
                 peak = max(kb for _, kb in samples)
                 early = max(kb for at, kb in samples if at < seconds / 4)
                 late = max(kb for at, kb in samples if at >= seconds * 3 / 4)
@@ -191,6 +202,18 @@ class AbuseTest(unittest.TestCase):
                 if name == "motion reports":
                     self.assertGreater(len(highlighted), 1, "the menu followed the pointer")
                 p.close()
+
+    def test_a_press_whose_release_never_comes_holds_no_key_back(self):
+        # The terminal reports the press on " Quit setup " and drops the release (one made
+        # outside its window, say). The next key still counts: the press is taken as a
+        # click there, the exit prompt comes up, and the key answers it.
+        p = self.start_in_menu()
+        p.send(b"\x1b[<0;32;16M")
+        time.sleep(0.2)  # past the double-click window: the menu waits for the release
+        p.send(b"e")     # the exit prompt's " Exit without Save "
+        self.assertEqual(p.wait_exit(), 0)
+        self.assertIn("Exit from Setup", p.text())
+        self.assertEqual(os.listdir(self.tmp.name), [])
 
     # --- Terminal types it cannot use, or must use with care ---
 
