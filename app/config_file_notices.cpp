@@ -75,7 +75,7 @@ std::vector<std::string> LoadWarningLines(const LoadedFile& loaded) {
 void ShowLoadWarning(const LoadedFile& loaded) {
   const std::vector<std::string> lines = LoadWarningLines(loaded);
   if (lines.empty()) return;
-  MessageBox box(1, kTitle);
+  MessageBox box(kFrameSingle, kTitle);
   for (const std::string& line : lines) box.AddLine(line);
   box.Show();
 }
@@ -86,7 +86,7 @@ namespace {
 bool AskWithTwoButtons(const std::string& first_line, const std::string& second_line,
                        const char* first_button, KeyCode first_key,
                        const char* second_button, KeyCode second_key) {
-  PromptBox prompt(1, kTitle);
+  PromptBox prompt(kFrameSingle, kTitle);
   prompt.AddLine("");
   prompt.AddLine(Line(first_line));
   prompt.AddLine(Line(second_line));
@@ -105,7 +105,7 @@ bool AskToGoOnReadOnly() {
 }
 
 void ShowStillEditedElsewhere() {
-  MessageBox box(1, kTitle);
+  MessageBox box(kFrameSingle, kTitle);
   box.AddLine("");
   box.AddLine(Line("ZENTREL.CFG is still being edited elsewhere."));
   box.AddLine(Line("Changes cannot be saved now."));

@@ -27,7 +27,7 @@ constexpr uint8_t kHeaderAttr = 79;      // white on red
 constexpr uint8_t kHeaderTextAttr = 78;  // yellow on red
 
 void ShowCorruptFileBox() {
-  MessageBox box(1, " ERROR! ");
+  MessageBox box(kFrameSingle, " ERROR! ");
   box.AddLine("");
   box.AddLine(" ZENTREL.CFG corrupt! Please delete it. ");
   box.AddLine("            Aborting Setup");
@@ -37,7 +37,7 @@ void ShowCorruptFileBox() {
 
 void ShowCreditBox() {
   Screen().ClearScreen(kDesktopAttr, kShade);
-  MessageBox box(1, " ZENTREL v3.04 ");
+  MessageBox box(kFrameSingle, " ZENTREL v3.04 ");
   // Centred lines; the widest sets the box's width, its spaces keep it off the frame.
   box.AddLine("");
   box.AddLine("^Zentrel setup, version 3.04");
@@ -75,7 +75,7 @@ uint8_t RunMainMenu(uint8_t choice) {
   menu.SetItemKey(kEntryErrorlevels, 'E');
   menu.SetItemKey(kEntryBbsSetup, 'B');
   menu.SetItemKey(kEntryQuit, 'Q');
-  menu.SetFrameAndTitle(6, " Zentrel v3.04 Setup Menu ");
+  menu.SetFrameAndTitle(kFrameTitleBar, " Zentrel v3.04 Setup Menu ");
   return menu.Run();  // destroying the menu restores the main screen
 }
 
@@ -89,7 +89,7 @@ enum class ExitAnswer { kSave, kLeave, kBackToMenu };
 // and the close square go back to the main menu. Without changes they leave, as nothing
 // is lost.
 ExitAnswer AskToSave(bool changed) {
-  PromptBox prompt(1, " Exiting Zentrel v2.51 Setup ");
+  PromptBox prompt(kFrameSingle, " Exiting Zentrel v2.51 Setup ");
   prompt.AddLine("");
   prompt.AddLine("         Do you want to save changes? ");
   prompt.AddLine("");

@@ -17,7 +17,7 @@ void WindowForm::TranslateEvent(KeyCode& code, int& column, int& row) {
     row = 0;
     return;
   }
-  switch (window_->FrameStyle()) {
+  switch (window_->Frame()) {
     case kFrameBlank:
       column -= left - 1;
       row -= top - 1;

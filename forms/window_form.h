@@ -11,7 +11,7 @@ namespace zentrel {
 // and a click on the close icon ends the run like Esc. Message and prompt boxes use it.
 //
 //   WindowForm form;
-//   form.OwnedWindow().SetBounds(19, 8, 60, 15, 1);
+//   form.OwnedWindow().SetBounds(19, 8, 60, 15, kFrameSingle);
 //   form.ShowWindow();               // the clip is now the interior
 //   ButtonItem ok(17, 5, "  ~O~K  ", kFormFinish);
 //   form.Add(ok);

@@ -26,7 +26,7 @@ int VisibleLength(const std::string& caption) {
 
 }  // namespace
 
-BoxBase::BoxBase(uint8_t frame_style, const std::string& title)
+BoxBase::BoxBase(FrameStyle frame_style, const std::string& title)
     : form_(std::make_unique<WindowForm>()),
       frame_style_(frame_style),
       width_(static_cast<int>(std::min(title.size(), kMaxText)) + 10) {
@@ -60,12 +60,12 @@ void BoxBase::SizeAndPlace() {
     width = min_width_;
   else if (width > columns)
     width = columns - 4;
-  if (frame_style_ != 0) width += 2;
+  if (frame_style_ != kFrameBlank) width += 2;
   // A box wider than the screen would start left of its first column: keep it on it.
   width = std::min(width, columns);
   width_ = width;
   const int n = LineCount();
-  const int frame_rows = frame_style_ == 0 ? 0 : frame_style_ == 6 ? 3 : 2;
+  const int frame_rows = frame_style_ == kFrameBlank ? 0 : frame_style_ == kFrameTitleBar ? 3 : 2;
   const int height = std::min(n + frame_rows + button_rows_ + 1, rows);
   x1_ = std::max(1, (columns - width) / 2);
   x2_ = x1_ + width - 1;
@@ -82,7 +82,7 @@ void BoxBase::WriteLines() {
     if (line[0] == '^') {
       Screen().WriteCentred(i, body, line.substr(1));
     } else if (line[0] == '"') {
-      Screen().WriteRight(frame_style_ == 0 ? width_ : width_ - 2, i, body, line.substr(1));
+      Screen().WriteRight(frame_style_ == kFrameBlank ? width_ : width_ - 2, i, body, line.substr(1));
     } else {
       Screen().WritePlain(1, i, line);
     }
@@ -105,7 +105,7 @@ FormResult BoxBase::RunBox() {
   return result;
 }
 
-MessageBox::MessageBox(uint8_t frame_style, const std::string& title) : BoxBase(frame_style, title) {}
+MessageBox::MessageBox(FrameStyle frame_style, const std::string& title) : BoxBase(frame_style, title) {}
 
 void MessageBox::SetButton(const std::string& caption, KeyCode hot_key) {
   caption_ = caption.substr(0, kMaxCaption);
@@ -124,7 +124,7 @@ void MessageBox::Show() {
   RunBox();
 }
 
-PromptBox::PromptBox(uint8_t frame_style, const std::string& title) : BoxBase(frame_style, title) {
+PromptBox::PromptBox(FrameStyle frame_style, const std::string& title) : BoxBase(frame_style, title) {
   SetButton(1, "  ~O~K  ", 'O', kFormFinish);
   SetButton(2, " ~C~ancel ", 'C', kFormEscape);
   button_count_ = 2;

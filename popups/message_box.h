@@ -9,6 +9,7 @@
 #include "forms/form_result.h"
 #include "forms/window_form.h"
 #include "input/key_code.h"
+#include "screen/box.h"
 
 namespace zentrel {
 
@@ -17,7 +18,7 @@ namespace zentrel {
 // once; Show or Run takes it off the screen again and restores what it covered.
 class BoxBase {
  public:
-  BoxBase(uint8_t frame_style, const std::string& title);
+  BoxBase(FrameStyle frame_style, const std::string& title);
   BoxBase(const BoxBase&) = delete;
   BoxBase& operator=(const BoxBase&) = delete;
   virtual ~BoxBase();
@@ -45,7 +46,7 @@ class BoxBase {
 
   std::vector<std::string> lines_;
   std::unique_ptr<WindowForm> form_;
-  uint8_t frame_style_;
+  FrameStyle frame_style_;
   int width_;
   int button_rows_ = 1;
   int min_width_ = 10;
@@ -55,12 +56,12 @@ class BoxBase {
 
 // A box with one button that waits until the user acknowledges it.
 //
-//   MessageBox box(1, " ERROR! ");
+//   MessageBox box(kFrameSingle, " ERROR! ");
 //   box.AddLine(" Something went wrong. ");
 //   box.Show();
 class MessageBox : public BoxBase {
  public:
-  MessageBox(uint8_t frame_style, const std::string& title);
+  MessageBox(FrameStyle frame_style, const std::string& title);
   void SetButton(const std::string& caption, KeyCode hot_key);
   // Enter, a click on the button, its hot key, Esc or the close icon end it.
   void Show();
@@ -81,7 +82,7 @@ class PromptBox : public BoxBase {
     int width = 0;  // the caption's length without its markers
   };
 
-  PromptBox(uint8_t frame_style, const std::string& title);
+  PromptBox(FrameStyle frame_style, const std::string& title);
   // Index 1, 2 or 3 (other indexes are ignored); setting button 3 makes three buttons.
   void SetButton(int index, const std::string& caption, KeyCode hot_key, FormResult result);
   FormResult Run();

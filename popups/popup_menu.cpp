@@ -62,7 +62,7 @@ void PopupMenu::SetItemKey(int n, KeyCode code) {
   if (n >= 1 && n <= ItemCount()) items_[static_cast<std::size_t>(n - 1)].hot_key = code;
 }
 
-void PopupMenu::SetFrameAndTitle(uint8_t style, const std::string& title) {
+void PopupMenu::SetFrameAndTitle(FrameStyle style, const std::string& title) {
   style_ = style;
   window_.SetTitle(title.substr(0, kMaxItemText));
 }
@@ -79,8 +79,8 @@ void PopupMenu::Show(int x, int y) {
   }
   shown_ = true;
   const int w = widest_ + 2 * margin_ + (Colours().MarkerBefore() != 0 ? 1 : 0) +
-                (Colours().MarkerAfter() != 0 ? 1 : 0) + (style_ != 0 ? 2 : 0);
-  const int h = style_ == 0 ? ItemCount() : style_ == 6 ? ItemCount() + 4 : ItemCount() + 2;
+                (Colours().MarkerAfter() != 0 ? 1 : 0) + (style_ != kFrameBlank ? 2 : 0);
+  const int h = style_ == kFrameBlank ? ItemCount() : style_ == kFrameTitleBar ? ItemCount() + 4 : ItemCount() + 2;
   const int columns = Display().Columns();
   const int rows = Display().Rows();
   if (x == 0)
@@ -106,9 +106,9 @@ void PopupMenu::PaintItems() {
 
 void PopupMenu::DrawSeparator(int n, SeparatorKind kind) {
   int x1, y1, x2, y2;
-  uint8_t style;
+  FrameStyle style;
   window_.GetBounds(x1, y1, x2, y2, style);
-  if (style == 0 || style == 6) return;
+  if (style == kFrameBlank || style == kFrameTitleBar) return;
   Screen().SuspendClip();
   const int row = y1 + n;
   const uint8_t attr = Colours().MenuBorder();
@@ -150,17 +150,17 @@ void PopupMenu::DrawItem(int item, bool highlighted, bool /*show_status*/) {
 
 uint8_t PopupMenu::ItemAt(int column, int row) {
   int x1, y1, x2, y2;
-  uint8_t style;
+  FrameStyle style;
   window_.GetBounds(x1, y1, x2, y2, style);
   int left = x1 + 1, top = y1 + 1, right = x2 - 1, bottom = y2 - 1;
   int n = row - y1;
-  if (style == 0) {
+  if (style == kFrameBlank) {
     left = x1;
     top = y1;
     right = x2;
     bottom = y2;
     n = row - y1 + 1;
-  } else if (style == 6) {
+  } else if (style == kFrameTitleBar) {
     top = y1 + 3;
     n = row - (y1 + 2);
   }

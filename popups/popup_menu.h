@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "input/key_code.h"
+#include "screen/box.h"
 #include "windows/window.h"
 
 namespace zentrel {
@@ -31,7 +32,7 @@ inline constexpr MenuResult kMenuLeave = -1;
 //   PopupMenu menu;
 //   menu.AppendItem(" ~Q~uit ");
 //   menu.SetItemKey(1, 'Q');
-//   menu.SetFrameAndTitle(6, " Menu ");
+//   menu.SetFrameAndTitle(kFrameTitleBar, " Menu ");
 //   uint8_t choice = menu.Run();   // the menu stays drawn until it is destroyed
 class PopupMenu {
  public:
@@ -62,7 +63,7 @@ class PopupMenu {
   // 1 <= n <= item count: n becomes the highlighted item; otherwise nothing changes.
   void SetCurrentItem(int n);
   void SetItemKey(int n, KeyCode code);
-  void SetFrameAndTitle(uint8_t style, const std::string& title);
+  void SetFrameAndTitle(FrameStyle style, const std::string& title);
 
   int ItemCount() const { return static_cast<int>(items_.size()); }
   int ActiveItem() const { return active_; }
@@ -90,7 +91,7 @@ class PopupMenu {
   bool no_highlight_ = true;
   uint8_t highlight_hot_attr_, highlight_text_attr_, hot_attr_, text_attr_, inactive_attr_;
   KeyCode help_key_ = kKeyF1;
-  uint8_t style_ = 6;
+  FrameStyle style_ = kFrameTitleBar;
   bool shown_ = false;
   Window window_;
 };

@@ -8,7 +8,7 @@ namespace zentrel {
 void StartMessageBoxes() {
   SetInvalidInputReporter([](const std::string& line1, const std::string& line2,
                              const std::string& line3, const std::string& line4) {
-    MessageBox box(2, " Invalid Input! ");
+    MessageBox box(kFrameDouble, " Invalid Input! ");
     box.AddLine("");
     box.AddLine(" " + line1);
     box.AddLine(" " + line2);

@@ -14,7 +14,7 @@ namespace {
 // bottom-right, bottom-left, left T-piece, right, bottom.
 using FrameChars = std::array<uint8_t, 10>;
 
-FrameChars FrameOf(uint8_t style) {
+FrameChars FrameOf(FrameStyle style) {
   switch (style) {
     case kFrameBlank: return {32, 32, 32, 32, 32, 32, 32, 32, 32, 32};
     case kFrameSingle: return {218, 196, 191, 179, 180, 217, 192, 195, 179, 196};
@@ -24,7 +24,7 @@ FrameChars FrameOf(uint8_t style) {
     case kFrameRaised: return {218, 196, 183, 179, 181, 188, 212, 198, 186, 205};
     default: {
       FrameChars f;
-      f.fill(style);
+      f.fill(static_cast<uint8_t>(style));
       return f;
     }
   }
@@ -104,7 +104,7 @@ void PlaceTitle(int x1, int y1, int x2, int y2, int leftMargin, int rightMargin,
 }  // namespace
 
 void DrawBox(int x1, int y1, int x2, int y2, int leftMargin, int rightMargin, uint8_t borderAttr,
-             uint8_t titleAttr, uint8_t bodyAttr, uint8_t style, bool clearInterior,
+             uint8_t titleAttr, uint8_t bodyAttr, FrameStyle style, bool clearInterior,
              const std::string& title) {
   if (style == kFrameTitleBar) {
     DrawTitleBarBox(x1, y1, x2, y2, borderAttr, titleAttr, bodyAttr, title);
@@ -128,16 +128,16 @@ void DrawBox(int x1, int y1, int x2, int y2, int leftMargin, int rightMargin, ui
                title.substr(0, 255));
 }
 
-void FrameBox(int x1, int y1, int x2, int y2, uint8_t attr, uint8_t style) {
+void FrameBox(int x1, int y1, int x2, int y2, uint8_t attr, FrameStyle style) {
   DrawBox(x1, y1, x2, y2, 0, 0, attr, attr, attr, style, false, std::string());
 }
 
-void FilledBox(int x1, int y1, int x2, int y2, uint8_t attr, uint8_t style) {
+void FilledBox(int x1, int y1, int x2, int y2, uint8_t attr, FrameStyle style) {
   DrawBox(x1, y1, x2, y2, 0, 0, attr, attr, attr, style, true, std::string());
 }
 
-void HorizontalLine(int x1, int x2, int y, uint8_t attr, uint8_t style) {
-  uint8_t ch = style;
+void HorizontalLine(int x1, int x2, int y, uint8_t attr, FrameStyle style) {
+  uint8_t ch = static_cast<uint8_t>(style);
   if (style == kFrameBlank) ch = ' ';
   if (style == kFrameDouble || style == kFrameDoubleTop) ch = 205;
   if (style == kFrameSingle || style == kFrameDoubleSides) ch = 196;

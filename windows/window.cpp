@@ -10,7 +10,6 @@ namespace zentrel {
 
 namespace {
 constexpr uint8_t kCloseSquare = 254;
-constexpr uint8_t kTitleBarStyle = 6;
 }  // namespace
 
 Window::Window()
@@ -71,22 +70,22 @@ void Window::Draw() {
 
 void Window::DrawFrame() {
   ScreenWriter& screen = Screen();
-  const bool line_frame = frame_style_ >= 1 && frame_style_ <= 5;
+  const bool line_frame = IsLineFrame(frame_style_);
   const int margin = (line_frame && closable_) ? 4 : 0;
   DrawBox(x1_, y1_, x2_, y2_, margin, margin, border_attr_, title_attr_, body_attr_, frame_style_,
           clear_interior_, title_);
   if (line_frame && closable_) {
     screen.WriteAt(x1_ + 2, y1_, border_attr_, "[ ]");
     screen.WriteAt(x1_ + 3, y1_, icon_attr_, std::string(1, static_cast<char>(kCloseSquare)));
-  } else if (frame_style_ == kTitleBarStyle && closable_) {
+  } else if (frame_style_ == kFrameTitleBar && closable_) {
     screen.WriteAt(x1_ + 3, y1_, icon_attr_, std::string(1, static_cast<char>(kCloseSquare)));
   }
 }
 
 void Window::InteriorOf(int& ix1, int& iy1, int& ix2, int& iy2) const {
-  if (frame_style_ == 0) {
+  if (frame_style_ == kFrameBlank) {
     ix1 = x1_, iy1 = y1_, ix2 = x2_, iy2 = y2_;
-  } else if (frame_style_ == kTitleBarStyle) {
+  } else if (frame_style_ == kFrameTitleBar) {
     ix1 = x1_ + 1, iy1 = y1_ + 3, ix2 = x2_ - 1, iy2 = y2_;
   } else {
     ix1 = x1_ + 1, iy1 = y1_ + 1, ix2 = x2_ - 1, iy2 = y2_ - 1;
@@ -109,12 +108,12 @@ void Window::Remove() {
   if (pointer_was_visible_) Mouse().ShowPointer();
 }
 
-void Window::SetBounds(int x1, int y1, int x2, int y2, uint8_t frame_style) {
+void Window::SetBounds(int x1, int y1, int x2, int y2, FrameStyle frame_style) {
   x1_ = x1, y1_ = y1, x2_ = x2, y2_ = y2;
   frame_style_ = frame_style;
 }
 
-void Window::GetBounds(int& x1, int& y1, int& x2, int& y2, uint8_t& frame_style) const {
+void Window::GetBounds(int& x1, int& y1, int& x2, int& y2, FrameStyle& frame_style) const {
   x1 = x1_, y1 = y1_, x2 = x2_, y2 = y2_;
   frame_style = frame_style_;
 }

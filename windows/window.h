@@ -5,6 +5,7 @@
 
 #include "input/key_code.h"
 #include "platform/machine/platform.h"
+#include "screen/box.h"
 
 namespace zentrel {
 
@@ -15,7 +16,7 @@ namespace zentrel {
 // inside the frame). Windows drawn one over the other are removed in the reverse order.
 //
 //   Window w;
-//   w.SetBounds(10, 5, 70, 20, 1);
+//   w.SetBounds(10, 5, 70, 20, kFrameSingle);
 //   w.SetTitle(" Files ");
 //   w.Draw();
 //   Screen().WriteAt(1, 1, 0, "text");   // lands at screen (11, 6)
@@ -23,7 +24,7 @@ namespace zentrel {
 //   w.Remove();
 class Window {
  public:
-  // Not drawn, at (10, 5)-(70, 20) in frame style 1, closable, restored when destroyed,
+  // Not drawn, at (10, 5)-(70, 20) in kFrameSingle, closable, restored when destroyed,
   // in the colours of the ColourScheme.
   Window();
   Window(const Window&) = delete;
@@ -48,11 +49,11 @@ class Window {
   void Remove();
 
   // Outer rectangle (frame included) and frame style; take effect at the next Draw.
-  void SetBounds(int x1, int y1, int x2, int y2, uint8_t frame_style);
-  void GetBounds(int& x1, int& y1, int& x2, int& y2, uint8_t& frame_style) const;
+  void SetBounds(int x1, int y1, int x2, int y2, FrameStyle frame_style);
+  void GetBounds(int& x1, int& y1, int& x2, int& y2, FrameStyle& frame_style) const;
   int X1() const { return x1_; }
   int Y1() const { return y1_; }
-  uint8_t FrameStyle() const { return frame_style_; }
+  FrameStyle Frame() const { return frame_style_; }
   uint8_t BodyAttr() const { return body_attr_; }
 
   // The title, placement codes included; cut to 255 characters.
@@ -66,7 +67,7 @@ class Window {
   bool IsDrawn() const { return static_cast<bool>(saved_); }
 
  protected:
-  // The interior for frame style 0, 6 and the others, in screen coordinates.
+  // The interior for kFrameBlank, kFrameTitleBar and the others, in screen coordinates.
   void InteriorOf(int& ix1, int& iy1, int& ix2, int& iy2) const;
 
   int x1_ = 10, y1_ = 5, x2_ = 70, y2_ = 20;
@@ -80,7 +81,7 @@ class Window {
   uint8_t title_attr_;
   uint8_t body_attr_;
   uint8_t icon_attr_;
-  uint8_t frame_style_ = 1;
+  FrameStyle frame_style_ = kFrameSingle;
   bool restore_on_destroy_ = true;
   int saved_cursor_x_ = 1, saved_cursor_y_ = 1;
   uint8_t saved_cursor_top_ = 0, saved_cursor_bottom_ = 0;

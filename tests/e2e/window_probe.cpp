@@ -44,7 +44,7 @@ int main() {
     DrawBackground();
     Status("#0 ready");
     MovableWindow window;
-    window.SetBounds(20, 6, 50, 14, 1);
+    window.SetBounds(20, 6, 50, 14, kFrameSingle);
     window.SetTitle(" Probe ");
     window.Draw();
     Screen().WriteAt(2, 2, 0x1E, "Drag me by the top");

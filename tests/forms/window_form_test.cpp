@@ -28,16 +28,16 @@ void FillPattern() {
 
 TEST_F(FormBaseTest, EventsReachTheItemsInInteriorCoordinates) {
   struct Case {
-    uint8_t style;
+    FrameStyle style;
     KeyCode code;
     int column, row;
     int to_column, to_row;
   } cases[] = {
-      {2, kLeftClick, 21, 6, 1, 1},   {2, kLeftClick, 30, 10, 10, 5},
-      {2, kLeftClick, 20, 6, 0, 1},   {2, kLeftClick, 19, 6, 0, 0},
-      {2, kLeftClick, 25, 4, 0, 0},   {2, kWindowMoved, 30, 10, 0, 0},
-      {2, 'a', 25, 7, 5, 2},          {0, 'a', 20, 5, 1, 1},
-      {0, kLeftClick, 30, 10, 11, 6}, {1, kLeftDoubleClick, 22, 7, 2, 2},
+      {kFrameDouble, kLeftClick, 21, 6, 1, 1},   {kFrameDouble, kLeftClick, 30, 10, 10, 5},
+      {kFrameDouble, kLeftClick, 20, 6, 0, 1},   {kFrameDouble, kLeftClick, 19, 6, 0, 0},
+      {kFrameDouble, kLeftClick, 25, 4, 0, 0},   {kFrameDouble, kWindowMoved, 30, 10, 0, 0},
+      {kFrameDouble, 'a', 25, 7, 5, 2},          {kFrameBlank, 'a', 20, 5, 1, 1},
+      {kFrameBlank, kLeftClick, 30, 10, 11, 6}, {kFrameSingle, kLeftDoubleClick, 22, 7, 2, 2},
   };
   for (const Case& c : cases) {
     WindowForm form;
@@ -57,7 +57,7 @@ class WindowRun : public FormBaseTest {
   WindowRun() {
     FillPattern();
     before = ScreenCells();
-    form.OwnedWindow().SetBounds(20, 5, 60, 15, 2);
+    form.OwnedWindow().SetBounds(20, 5, 60, 15, kFrameDouble);
     form.ShowWindow();
     form.Add(first);
     form.Add(corner);
@@ -94,7 +94,7 @@ TEST_F(FormBaseTest, DestroyingTheFormRemovesItsWindow) {
   std::vector<Cell> before = ScreenCells();
   {
     WindowForm form;
-    form.OwnedWindow().SetBounds(20, 5, 60, 15, 1);
+    form.OwnedWindow().SetBounds(20, 5, 60, 15, kFrameSingle);
     form.ShowWindow();
     EXPECT_NE(ScreenCells(), before);
     Screen().WriteAt(1, 1, 0x1F, "inside");

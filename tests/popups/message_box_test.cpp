@@ -33,7 +33,7 @@ class MessageBoxTest : public PopupsTest {
 
 TEST_F(MessageBoxTest, CorruptFileBoxIsSizedFromItsWidestLine) {
   const std::vector<Cell> before = Cells();
-  MessageBox box(1, " ERROR! ");
+  MessageBox box(kFrameSingle, " ERROR! ");
   box.AddLine("");
   box.AddLine(" ZENTREL.CFG corrupt! Please delete it. ");
   box.AddLine("            Aborting Setup");
@@ -59,7 +59,7 @@ TEST_F(MessageBoxTest, CorruptFileBoxIsSizedFromItsWidestLine) {
 }
 
 TEST_F(MessageBoxTest, LinesAreCentredOrRightAlignedByTheirMarker) {
-  MessageBox box(1, "T");  // 12 wide for the OK button, 14 with the frame
+  MessageBox box(kFrameSingle, "T");  // 12 wide for the OK button, 14 with the frame
   box.AddLine("^ab");
   box.AddLine("\"cd");
   box.AddLine("ef");
@@ -92,7 +92,7 @@ TEST_F(MessageBoxTest, EveryAnswerEndsTheBoxAfterItStaysUpAMoment) {
     SCOPED_TRACE(c.name);
     const std::vector<Cell> before = Cells();
     const uint64_t start = m.at_ms;
-    MessageBox box(1, " ERROR! ");
+    MessageBox box(kFrameSingle, " ERROR! ");
     box.AddLine("");
     box.AddLine(" ZENTREL.CFG corrupt! Please delete it. ");
     box.AddLine("");
@@ -108,7 +108,7 @@ TEST_F(MessageBoxTest, EveryAnswerEndsTheBoxAfterItStaysUpAMoment) {
 class PromptBoxTest : public MessageBoxTest {
  protected:
   FormResult RunExitPrompt() {
-    PromptBox prompt(1, " Exiting Zentrel v2.51 Setup ");
+    PromptBox prompt(kFrameSingle, " Exiting Zentrel v2.51 Setup ");
     prompt.AddLine("");
     prompt.AddLine("         Do you want to save changes? ");
     prompt.AddLine("");
@@ -171,7 +171,7 @@ TEST_F(PromptBoxTest, ClicksChooseAButtonOrCloseTheBox) {
 
 TEST_F(PromptBoxTest, EscAndF10KeepTheirMeaningWhateverTheButtonsAnswer) {
   for (KeyCode key : {kKeyEsc, kKeyF10, kKeyCtrlS}) {
-    PromptBox prompt(1, "Q");
+    PromptBox prompt(kFrameSingle, "Q");
     prompt.SetButton(1, " ~A~ ", 'A', FormOutcome(3));
     prompt.SetButton(2, " ~B~ ", 'B', FormOutcome(4));
     prompt.SetButton(3, " ~C~ ", 'C', FormOutcome(5));

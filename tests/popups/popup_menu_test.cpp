@@ -18,7 +18,7 @@ void AddMainItems(PopupMenu& menu) {
   const char keys[] = {0, 'Z', 'D', 'E', 'B', 0, 'Q'};
   for (int i = 0; i < 7; ++i)
     if (keys[i]) menu.SetItemKey(i + 1, static_cast<KeyCode>(keys[i]));
-  menu.SetFrameAndTitle(6, " Zentrel v3.04 Setup Menu ");
+  menu.SetFrameAndTitle(kFrameTitleBar, " Zentrel v3.04 Setup Menu ");
 }
 
 class PopupMenuTest : public PopupsTest {
@@ -70,7 +70,7 @@ TEST_F(PopupMenuTest, WithOneSelectableItemUpAndDownStayOnIt) {
   menu.AppendItem("-");
   menu.AppendItem(" only ");
   menu.AppendItem("=");
-  menu.SetFrameAndTitle(1, "");
+  menu.SetFrameAndTitle(kFrameSingle, "");
   m.Key(kKeyUp);
   m.Key(kKeyDown);
   m.Key(kKeyEnter);
@@ -151,7 +151,7 @@ TEST_F(PopupMenuTest, SeparatorsFollowTheFrameAndStayBlankInATitleBarMenu) {
     menu.AppendItem(" two ");
     menu.AppendItem("=");
     menu.AppendItem(" three ");
-    menu.SetFrameAndTitle(2, "");
+    menu.SetFrameAndTitle(kFrameDouble, "");
     menu.Show(10, 5);
     // Width 7 + 4 + 2 = 13: columns 10 to 22; item n on row 5 + n.
     EXPECT_EQ(m.CharAt(10, 7), 195);
@@ -165,7 +165,7 @@ TEST_F(PopupMenuTest, SeparatorsFollowTheFrameAndStayBlankInATitleBarMenu) {
     PopupMenu menu;
     menu.AppendItem(" one ");
     menu.AppendItem("-");
-    menu.SetFrameAndTitle(6, "T");
+    menu.SetFrameAndTitle(kFrameTitleBar, "T");
     menu.Show(10, 5);
     EXPECT_EQ(m.Text(10, 11, 20), std::string(10, ' '));  // interior row of item 2
   }
@@ -174,10 +174,10 @@ TEST_F(PopupMenuTest, SeparatorsFollowTheFrameAndStayBlankInATitleBarMenu) {
 TEST_F(PopupMenuTest, ScreenEdgesMoveAnExplicitPositionBackOn) {
   PopupMenu menu;
   menu.AppendItem(" item ");
-  menu.SetFrameAndTitle(1, "");
+  menu.SetFrameAndTitle(kFrameSingle, "");
   menu.Show(78, 24);  // 12 x 3 would pass the right and bottom edges
   int x1, y1, x2, y2;
-  uint8_t style;
+  FrameStyle style;
   menu.MenuWindow().GetBounds(x1, y1, x2, y2, style);
   EXPECT_EQ(x1, 80 - 12);  // screen width less the menu's: the last column stays free
   EXPECT_EQ(y1, 25 - 3);

@@ -36,7 +36,7 @@ std::string Bytes(std::initializer_list<int> codes) {
 TEST(FilledBox, DialogPanel) {
   Started s;
   Screen().ClearScreen(15, 177);
-  FilledBox(20, 7, 59, 18, 79, 1);
+  FilledBox(20, 7, 59, 18, 79, kFrameSingle);
   EXPECT_EQ(s.m.Text(7, 20, 59), Bytes({218}) + std::string(38, '\xC4') + Bytes({191}));
   for (int row = 8; row <= 17; ++row) {
     EXPECT_EQ(s.m.At(20, row), (Cell{179, 79}));
@@ -53,25 +53,25 @@ TEST(FilledBox, DialogPanel) {
 
 TEST(FrameBox, LeavesTheInteriorAndDrawsEveryStyle) {
   struct StyleCase {
-    uint8_t style;
+    FrameStyle style;
     std::string top, middle, bottom;  // corners and edges of a 4 x 3 frame
   };
   const StyleCase cases[] = {
-      {0, "    ", " .. ", "    "},
-      {1, Bytes({218, 196, 196, 191}), Bytes({179, '.', '.', 179}), Bytes({192, 196, 196, 217})},
-      {2, Bytes({201, 205, 205, 187}), Bytes({186, '.', '.', 186}), Bytes({200, 205, 205, 188})},
-      {3, Bytes({214, 196, 196, 183}), Bytes({186, '.', '.', 186}), Bytes({211, 196, 196, 189})},
-      {4, Bytes({213, 205, 205, 184}), Bytes({179, '.', '.', 179}), Bytes({212, 205, 205, 190})},
-      {5, Bytes({218, 196, 196, 183}), Bytes({179, '.', '.', 186}), Bytes({212, 205, 205, 188})},
-      {200, Bytes({200, 200, 200, 200}), Bytes({200, '.', '.', 200}), Bytes({200, 200, 200, 200})},
+      {kFrameBlank, "    ", " .. ", "    "},
+      {kFrameSingle, Bytes({218, 196, 196, 191}), Bytes({179, '.', '.', 179}), Bytes({192, 196, 196, 217})},
+      {kFrameDouble, Bytes({201, 205, 205, 187}), Bytes({186, '.', '.', 186}), Bytes({200, 205, 205, 188})},
+      {kFrameDoubleSides, Bytes({214, 196, 196, 183}), Bytes({186, '.', '.', 186}), Bytes({211, 196, 196, 189})},
+      {kFrameDoubleTop, Bytes({213, 205, 205, 184}), Bytes({179, '.', '.', 179}), Bytes({212, 205, 205, 190})},
+      {kFrameRaised, Bytes({218, 196, 196, 183}), Bytes({179, '.', '.', 186}), Bytes({212, 205, 205, 188})},
+      {FrameOfCharacter(200), Bytes({200, 200, 200, 200}), Bytes({200, '.', '.', 200}), Bytes({200, 200, 200, 200})},
   };
   for (const StyleCase& c : cases) {
     Started s;
     Screen().ClearScreen(7, '.');
     FrameBox(3, 2, 6, 4, 0x1F, c.style);
-    EXPECT_EQ(s.m.Text(2, 3, 6), c.top) << "style " << int(c.style);
-    EXPECT_EQ(s.m.Text(3, 3, 6), c.middle) << "style " << int(c.style);
-    EXPECT_EQ(s.m.Text(4, 3, 6), c.bottom) << "style " << int(c.style);
+    EXPECT_EQ(s.m.Text(2, 3, 6), c.top) << "style " << static_cast<int>(c.style);
+    EXPECT_EQ(s.m.Text(3, 3, 6), c.middle) << "style " << static_cast<int>(c.style);
+    EXPECT_EQ(s.m.Text(4, 3, 6), c.bottom) << "style " << static_cast<int>(c.style);
     EXPECT_EQ(s.m.AttrAt(4, 3), 7);
     EXPECT_EQ(s.m.AttrAt(3, 3), 0x1F);
   }
@@ -80,7 +80,7 @@ TEST(FrameBox, LeavesTheInteriorAndDrawsEveryStyle) {
 TEST(DrawBox, BorderAttributeZeroKeepsTheColours) {
   Started s;
   Screen().ClearScreen(0x2A, ' ');
-  FrameBox(1, 1, 5, 3, 0, 1);
+  FrameBox(1, 1, 5, 3, 0, kFrameSingle);
   EXPECT_EQ(s.m.At(1, 1), (Cell{218, 0x2A}));
   EXPECT_EQ(s.m.At(5, 3), (Cell{217, 0x2A}));
 }
@@ -105,7 +105,7 @@ class Title : public ::testing::TestWithParam<TitleCase> {};
 TEST_P(Title, IsPlacedByItsCodes) {
   const TitleCase& c = GetParam();
   Started s;
-  DrawBox(10, 3, 49, 12, c.left_margin, c.right_margin, 0x1F, 0x1E, 0x17, 1, true, c.title);
+  DrawBox(10, 3, 49, 12, c.left_margin, c.right_margin, 0x1F, 0x1E, 0x17, kFrameSingle, true, c.title);
   const int end = c.column + static_cast<int>(c.shown.size()) - 1;
   EXPECT_EQ(s.m.Text(c.row, c.column, end), c.shown);
   EXPECT_EQ(s.m.AttrAt(c.column, c.row), 0x1E);
@@ -137,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(DrawBox, TitleBarHasADividerUnderIt) {
   Started s;
-  DrawBox(10, 3, 49, 12, 0, 0, 0x1F, 0x1E, 0x17, 1, true, "|>Setup");
+  DrawBox(10, 3, 49, 12, 0, 0, 0x1F, 0x1E, 0x17, kFrameSingle, true, "|>Setup");
   EXPECT_EQ(s.m.Text(5, 10, 49), Bytes({195}) + std::string(38, '\xC4') + Bytes({180}));
   EXPECT_EQ(s.m.AttrAt(10, 5), 0x1F);
   EXPECT_EQ(s.m.AttrAt(30, 5), 0x1F);
@@ -146,10 +146,10 @@ TEST(DrawBox, TitleBarHasADividerUnderIt) {
 
 TEST(DrawBox, BarCodeOnATwoRowBoxGoesOnTheTopEdge) {
   Started s;
-  DrawBox(10, 3, 49, 5, 0, 0, 0x1F, 0x1E, 0x17, 1, false, "|Top");
+  DrawBox(10, 3, 49, 5, 0, 0, 0x1F, 0x1E, 0x17, kFrameSingle, false, "|Top");
   EXPECT_EQ(s.m.Text(4, 28, 30), "Top");  // three rows are enough for a bar
   Started t;
-  DrawBox(10, 3, 49, 4, 0, 0, 0x1F, 0x1E, 0x17, 1, false, "|Top");
+  DrawBox(10, 3, 49, 4, 0, 0, 0x1F, 0x1E, 0x17, kFrameSingle, false, "|Top");
   EXPECT_EQ(t.m.Text(3, 28, 30), "Top");
   EXPECT_EQ(t.m.CharAt(10, 4), 192);
 }
@@ -157,7 +157,7 @@ TEST(DrawBox, BarCodeOnATwoRowBoxGoesOnTheTopEdge) {
 TEST(DrawBox, TitleOfOnlyCodesDrawsNothingButTheFrame) {
   for (const char* title : {"<", "+", ">", "^", "_", "<^", "^>"}) {
     Started s;
-    DrawBox(10, 3, 49, 12, 0, 0, 0x1F, 0x1E, 0x17, 1, false, title);
+    DrawBox(10, 3, 49, 12, 0, 0, 0x1F, 0x1E, 0x17, kFrameSingle, false, title);
     EXPECT_EQ(s.m.Text(3, 10, 49), Bytes({218}) + std::string(38, '\xC4') + Bytes({191})) << title;
     EXPECT_EQ(s.m.Text(12, 10, 49), Bytes({192}) + std::string(38, '\xC4') + Bytes({217})) << title;
     EXPECT_EQ(s.m.Text(4, 11, 48), std::string(38, ' ')) << title;
@@ -167,7 +167,7 @@ TEST(DrawBox, TitleOfOnlyCodesDrawsNothingButTheFrame) {
 TEST(DrawBox, TitleBarStyleFillsTheBoxAndCentresTheTitle) {
   Started s;
   Screen().ClearScreen(7, '.');
-  DrawBox(10, 3, 29, 8, 4, 4, 0x1F, 0x1E, 0x17, 6, false, "<Name");
+  DrawBox(10, 3, 29, 8, 4, 4, 0x1F, 0x1E, 0x17, kFrameTitleBar, false, "<Name");
   EXPECT_EQ(s.m.Text(3, 10, 29), std::string(20, '\xDF'));
   EXPECT_EQ(s.m.AttrAt(10, 3), 0x1F);
   EXPECT_EQ(s.m.Text(4, 10, 29), "       <Name        ");  // no placement codes here
@@ -180,13 +180,14 @@ TEST(DrawBox, TitleBarStyleFillsTheBoxAndCentresTheTitle) {
 }
 
 TEST(HorizontalLine, CharacterByStyle) {
-  const std::pair<int, int> cases[] = {{0, ' '}, {1, 196}, {2, 205}, {3, 196}, {4, 205},
-                                       {5, 5},   {6, 6},   {177, 177}};
+  const std::pair<FrameStyle, int> cases[] = {
+      {kFrameBlank, ' '},   {kFrameSingle, 196},   {kFrameDouble, 205},   {kFrameDoubleSides, 196},
+      {kFrameDoubleTop, 205}, {kFrameRaised, 5}, {kFrameTitleBar, 6}, {FrameOfCharacter(177), 177}};
   for (const auto& [style, ch] : cases) {
     Started s;
     Screen().ClearScreen(7, '.');
-    HorizontalLine(5, 9, 2, 0x17, static_cast<uint8_t>(style));
-    EXPECT_EQ(s.m.Text(2, 4, 10), "." + std::string(5, static_cast<char>(ch)) + ".") << style;
+    HorizontalLine(5, 9, 2, 0x17, style);
+    EXPECT_EQ(s.m.Text(2, 4, 10), "." + std::string(5, static_cast<char>(ch)) + ".") << static_cast<int>(style);
     EXPECT_EQ(s.m.AttrAt(5, 2), 0x17);
   }
 }

@@ -37,7 +37,7 @@ struct Rect {
 
 Rect BoundsOf(const Window& w) {
   Rect r;
-  uint8_t style;
+  FrameStyle style;
   w.GetBounds(r.x1, r.y1, r.x2, r.y2, style);
   return r;
 }
@@ -85,14 +85,14 @@ TEST_F(MovableWindowTest, StackedPopupsMovedByKeysAndMouseRestoreTheScreenExactl
 
     // A window against the right and bottom edges, its shadow cut off by both.
     Window lower;
-    lower.SetBounds(40, 14, 80, 25, 2);
+    lower.SetBounds(40, 14, 80, 25, kFrameDouble);
     lower.SetTitle("Lower");
     lower.Draw();
     Screen().WriteAt(1, 1, 0x2A, "lower contents");
     Screen().GotoXY(3, 2);
 
     MovableWindow upper;
-    upper.SetBounds(10, 3, 50, 16, 1);
+    upper.SetBounds(10, 3, 50, 16, kFrameSingle);
     upper.SetTitle("Upper");
     upper.Draw();
     Screen().WriteAt(2, 3, 0x3B, "upper contents");
@@ -144,7 +144,7 @@ TEST_F(MovableWindowTest, KeyboardMoveCopiesTheImageAndRedrawsTheShadow) {
     FillVaried();
     const std::vector<Cell> background = Cells(1, 1, 80, 25);
     MovableWindow w;
-    w.SetBounds(10, 5, 40, 12, 1);
+    w.SetBounds(10, 5, 40, 12, kFrameSingle);
     w.Draw();
     Screen().WriteAt(3, 2, 0x1E, "kept text");
     Screen().GotoXY(5, 3);
@@ -182,7 +182,7 @@ TEST_F(MovableWindowTest, KeyboardMoveCopiesTheImageAndRedrawsTheShadow) {
 TEST_F(MovableWindowTest, TheDisplayHearsWhereAMovingWindowIsAndWhenItsMoveEnds) {
   m.host.KeepFrames(true);
   MovableWindow w;
-  w.SetBounds(10, 5, 40, 12, 1);
+  w.SetBounds(10, 5, 40, 12, kFrameSingle);
   w.Draw();
   const Cell corner = m.At(10, 5);
   for (KeyCode k : {kKeyCtrlF5, kKeyUp, kKeyUp, kKeyRight, kKeyEnter}) m.Key(k);
@@ -214,7 +214,7 @@ TEST_F(MovableWindowTest, TheDisplayHearsWhereAMovingWindowIsAndWhenItsMoveEnds)
 
 TEST_F(MovableWindowTest, DragFollowsThePointerAndTellsTheOwner) {
   MovableWindow w;
-  w.SetBounds(10, 5, 40, 12, 1);
+  w.SetBounds(10, 5, 40, 12, kFrameSingle);
   w.Draw();
   Screen().WriteAt(1, 1, 0, "drag me");
   const std::vector<Cell> image = Cells(10, 5, 40, 12);
@@ -227,7 +227,7 @@ TEST_F(MovableWindowTest, DragFollowsThePointerAndTellsTheOwner) {
 
 TEST_F(MovableWindowTest, DragBeyondTheBottomStopsAndComesBackAtOnce) {
   MovableWindow w;
-  w.SetBounds(10, 15, 40, 22, 1);
+  w.SetBounds(10, 15, 40, 22, kFrameSingle);
   w.Draw();
   // Down row by row to row 20 (only 3 rows fit), then back up: the window follows at once,
   // 2 rows higher than the pointer would have put it.
@@ -238,7 +238,7 @@ TEST_F(MovableWindowTest, DragBeyondTheBottomStopsAndComesBackAtOnce) {
 
 TEST_F(MovableWindowTest, KeyboardMoveAgainstTheLeftEdge) {
   MovableWindow w;
-  w.SetBounds(1, 5, 30, 12, 1);
+  w.SetBounds(1, 5, 30, 12, kFrameSingle);
   w.Draw();
   for (KeyCode k : {kKeyCtrlF5, kKeyLeft, kKeyUp, kKeyLeft, kKeyEnter}) m.Key(k);
   EXPECT_EQ(NextCode(w), kKeyCtrlF5);
@@ -331,7 +331,7 @@ TEST_F(MovableWindowTest, TooLittleMemoryForAMoveBeepsTwiceAndStays) {
 
 TEST_F(MovableWindowTest, MoveLimitsKeepTheWindowInside) {
   MovableWindow w;
-  w.SetBounds(10, 5, 30, 10, 1);
+  w.SetBounds(10, 5, 30, 10, kFrameSingle);
   w.SetMoveLimits(8, 4, 32, 12);
   w.Draw();
   for (KeyCode k : {kKeyCtrlF5, kKeyLeft, kKeyLeft, kKeyLeft, kKeyDown, kKeyDown, kKeyDown,
@@ -361,7 +361,7 @@ TEST(MovableWindowWithoutMouseTest, KeyboardMoveReachesTheLastRowOfA43RowScreen)
   FillVaried();
   const std::vector<Cell> background(Sys().TextBuffer(), Sys().TextBuffer() + 80 * 43);
   MovableWindow w;
-  w.SetBounds(10, 35, 40, 42, 1);
+  w.SetBounds(10, 35, 40, 42, kFrameSingle);
   w.Draw();
   EXPECT_FALSE(Mouse().PointerVisible());
   for (KeyCode k : {kKeyCtrlF5, kKeyDown, kKeyDown, kKeyEnter}) m.Key(k);

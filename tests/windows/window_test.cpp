@@ -60,12 +60,14 @@ TEST_F(WindowTest, NewWindowTakesTheSchemeColoursAndDrawsItsFrameAndCloseIcon) {
 }
 
 struct InteriorCase {
-  uint8_t style;
+  FrameStyle style;
   int column, row;  // where interior (1, 1) lands
 };
 
 TEST_F(WindowTest, OwnerWritesInInteriorCoordinates) {
-  const InteriorCase cases[] = {{1, 11, 6}, {2, 11, 6}, {6, 11, 8}, {0, 10, 5}, {177, 11, 6}};
+  const InteriorCase cases[] = {{kFrameSingle, 11, 6},   {kFrameDouble, 11, 6},
+                                {kFrameTitleBar, 11, 8}, {kFrameBlank, 10, 5},
+                                {FrameOfCharacter(177), 11, 6}};
   for (const InteriorCase& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.style));
     Window w;
@@ -79,7 +81,7 @@ TEST_F(WindowTest, OwnerWritesInInteriorCoordinates) {
 
 TEST_F(WindowTest, TitleBarStyleShowsTheSquareAlone) {
   Window w;
-  w.SetBounds(10, 5, 70, 20, 6);
+  w.SetBounds(10, 5, 70, 20, kFrameTitleBar);
   w.Draw();
   EXPECT_EQ(m.At(13, 5), (Cell{254, Colours().WindowIcon()}));
   EXPECT_EQ(m.At(12, 5), (Cell{223, Colours().WindowBorder()}));
@@ -94,7 +96,7 @@ TEST_F(WindowTest, StackedWindowsTouchingTheEdgesRestoreEverything) {
   ASSERT_FALSE(before.pointer_visible);
 
   Window lower;
-  lower.SetBounds(5, 3, 60, 18, 2);
+  lower.SetBounds(5, 3, 60, 18, kFrameDouble);
   lower.Draw();
   EXPECT_TRUE(Mouse().PointerVisible());
   Screen().WriteAt(2, 2, 0, "inside the lower one");
@@ -103,7 +105,7 @@ TEST_F(WindowTest, StackedWindowsTouchingTheEdgesRestoreEverything) {
   const ScreenState with_lower = Capture();
 
   Window corner;  // touches the right and bottom edges: its shadow is cut off
-  corner.SetBounds(50, 15, 80, 25, 1);
+  corner.SetBounds(50, 15, 80, 25, kFrameSingle);
   corner.SetTitle("Corner");
   corner.Draw();
   Screen().ClearScreen(0x70, 'x');
@@ -160,7 +162,7 @@ TEST_F(WindowTest, OtherClicksAndKeysPassThrough) {
 
 TEST_F(WindowTest, CloseCellWorksWithoutAVisibleIconButNotWhenNotClosable) {
   Window blank;
-  blank.SetBounds(10, 5, 70, 20, 0);
+  blank.SetBounds(10, 5, 70, 20, kFrameBlank);
   blank.Draw();
   KeyCode code = kLeftClick;
   int column = 13, row = 5;
@@ -206,15 +208,17 @@ TEST_F(WindowTest, SetColoursKeepsWhatIsGivenAsZero) {
 TEST_F(WindowTest, BoundsReadBack) {
   Window w;
   int x1, y1, x2, y2;
-  uint8_t style;
+  FrameStyle style;
   w.GetBounds(x1, y1, x2, y2, style);
-  EXPECT_EQ((std::vector<int>{x1, y1, x2, y2, style}), (std::vector<int>{10, 5, 70, 20, 1}));
-  w.SetBounds(2, 3, 40, 9, 4);
+  EXPECT_EQ((std::vector<int>{x1, y1, x2, y2}), (std::vector<int>{10, 5, 70, 20}));
+  EXPECT_EQ(style, kFrameSingle);
+  w.SetBounds(2, 3, 40, 9, kFrameDoubleTop);
   w.GetBounds(x1, y1, x2, y2, style);
-  EXPECT_EQ((std::vector<int>{x1, y1, x2, y2, style}), (std::vector<int>{2, 3, 40, 9, 4}));
+  EXPECT_EQ((std::vector<int>{x1, y1, x2, y2}), (std::vector<int>{2, 3, 40, 9}));
+  EXPECT_EQ(style, kFrameDoubleTop);
   EXPECT_EQ(w.X1(), 2);
   EXPECT_EQ(w.Y1(), 3);
-  EXPECT_EQ(w.FrameStyle(), 4);
+  EXPECT_EQ(w.Frame(), kFrameDoubleTop);
 }
 
 TEST_F(WindowTest, RemoveOfAWindowNotDrawnChangesNothing) {
