@@ -11,18 +11,36 @@ if [ "${1:-run}" = test ]; then
   # on an X server of their own, typed into with xdotool.
   need+=(screen mosh xvfb xterm rxvt-unicode xdotool)
   # The Debian package and its manual page: built, checked and installed into a scratch root.
-  need+=(dpkg-dev lintian man-db)
+  need+=(dpkg-dev lintian man-db file)
+  # The packages and unit tests for arm64 and armhf: Debian's cross compilers, the target's
+  # libraries by multiarch, and qemu-user to run what they build.
+  need+=(g++-aarch64-linux-gnu g++-arm-linux-gnueabihf qemu-user)
+  for arch in arm64 armhf; do
+    need+=("libncurses-dev:$arch" "libgtest-dev:$arch" "libgmock-dev:$arch" "libvterm-dev:$arch")
+  done
 fi
 missing=()
 for p in "${need[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
+# The other architectures' libraries come once dpkg knows the architectures (apt-get update
+# below then fetches their lists).
+foreign=()
+for p in "${missing[@]}"; do
+  [[ "$p" != *:* ]] || [ "${p#*:}" = "$(dpkg --print-architecture)" ] ||
+    dpkg --print-foreign-architectures | grep -qx "${p#*:}" ||
+    [[ " ${foreign[*]} " == *" ${p#*:} "* ]] || foreign+=("${p#*:}")
+done
 if [ "$(id -u)" -ne 0 ]; then
   echo "zentrel-setup needs these Debian packages: ${missing[*]}" >&2
+  for arch in "${foreign[@]}"; do
+    echo "First let dpkg take $arch packages: sudo dpkg --add-architecture $arch && sudo apt-get update" >&2
+  done
   echo "Install them with: sudo apt-get install ${missing[*]}" >&2
   exit 1
 fi
+for arch in "${foreign[@]}"; do dpkg --add-architecture "$arch"; done
 echo "Installing ${missing[*]} ..." >&2
 export DEBIAN_FRONTEND=noninteractive
 log="$(mktemp "${TMPDIR:-/tmp}/zentrel-deps.XXXXXX")"
