@@ -16,7 +16,8 @@ if [ "${1:-run}" = test ]; then
   # libraries by multiarch, and qemu-user to run what they build.
   need+=(g++-aarch64-linux-gnu g++-arm-linux-gnueabihf qemu-user)
   for arch in arm64 armhf; do
-    need+=("libncurses-dev:$arch" "libgtest-dev:$arch" "libgmock-dev:$arch" "libvterm-dev:$arch")
+    need+=("libncurses-dev:$arch" "libstdc++6:$arch" "libgtest-dev:$arch" "libgmock-dev:$arch"
+      "libvterm-dev:$arch")
   done
 fi
 missing=()

@@ -5,7 +5,8 @@
 # (BUILD_DIR: build/package, or build/package-ARCH for another architecture) and prints the
 # paths of zentrel-setup_3.04-1_ARCH.deb and of its debugging symbols,
 # zentrel-setup-dbgsym_3.04-1_ARCH.ddeb.
-# The program is built with Debian's hardening flags (dpkg-buildflags). The same commit
+# The program is built with Debian's hardening flags (dpkg-buildflags) and the shared C++
+# run time (package/README.md says why). The same commit
 # gives the same bytes wherever and whenever it is built: file times are those of the last
 # commit (SOURCE_DATE_EPOCH; without git, the changelog's date), the compiler writes no
 # directory of the build into the program, and the archives are sorted. The build shows its
@@ -46,7 +47,7 @@ cxxflags="$(flags CPPFLAGS) $(flags CXXFLAGS) -ffile-prefix-map=$build=."
 ldflags="$(flags LDFLAGS)"
 build_step "configuring the package build ($arch)" "$build/logs/configure.log" \
   cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZENTREL_TESTS=OFF \
-  "${toolchain[@]}" -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags"
+  -DZENTREL_STATIC_CXX_RUNTIME=OFF "${toolchain[@]}" -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags"
 build_step "building the package ($arch)" "$build/logs/build.log" \
   cmake --build "$build" --target zentrel-setup compressed_docs
 rm -f "$build"/zentrel-setup_*.deb "$build"/zentrel-setup-dbgsym_*.ddeb

@@ -68,7 +68,7 @@ check_packages() {  # architecture build-dir
   local depends
   depends="$(field Depends)"
   check "Depends from the libraries the program links: $depends" \
-    bash -c '[[ "$1" == *"libc6 ("* && "$1" == *"libtinfo6"* ]]' - "$depends"
+    bash -c '[[ "$1" == *"libc6 ("* && "$1" == *"libtinfo6"* && "$1" == *"libstdc++6 ("* ]]' - "$depends"
 
   local root="$work/root-$arch"
   check "dpkg -x unpacks both into a scratch root" \
