@@ -89,11 +89,14 @@ class TerminalMatrixTest(unittest.TestCase):
         column, row = self.find(p, "ZENTREL v3.04")
         lines = p.lines()
         top = lines[row - 1]
-        left = top.index("┌")
-        right = top.index("┐")
+        # Parts of the frame may still be on their way: each missing piece is a failed
+        # assertion, which the caller's wait retries.
+        left, right = top.find("┌"), top.find("┐")
+        self.assertTrue(0 <= left < right, "the credit box's top corners:\n" + p.text())
         self.assertRegex(top[left:right + 1], r"^┌─\[.\]─+ ZENTREL v3\.04 ─+┐$")
         self.assertEqual((lines[row][left], lines[row][right]), ("│", "│"))
-        bottom = next(line for line in lines[row:] if line[left] == "└")
+        bottom = next((line for line in lines[row:] if line[left] == "└"), None)
+        self.assertIsNotNone(bottom, "the credit box's bottom line:\n" + p.text())
         self.assertEqual(bottom[left:right + 1], "└" + "─" * (right - left - 1) + "┘")
         self.assertEqual(lines[0][:left], "▒" * left)
 
