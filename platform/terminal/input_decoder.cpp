@@ -375,9 +375,11 @@ InputDecoder::Step InputDecoder::LookAtControlString(const Window& w, uint64_t n
     AltByteStroke(b1, s.key);
     return s;
   }
-  // The version report a terminal answers: ESC P > | text ESC \.
+  // The version report a terminal answers, ESC P > | text ESC \, and its report of a
+  // setting, ESC P 1 $ r text ESC \ (0 for a setting it does not know).
   const bool version = b1 == 'P' && w.Has(3) && w[2] == '>' && w[3] == '|';
-  s.kind = version ? Step::Kind::kReply : Step::Kind::kReject;
+  const bool setting = b1 == 'P' && w.Has(4) && (w[2] == '0' || w[2] == '1') && w[3] == '$' && w[4] == 'r';
+  s.kind = version || setting ? Step::Kind::kReply : Step::Kind::kReject;
   for (std::size_t i = 2; w.Has(i); ++i) {
     const uint8_t b = w[i];
     if (b == 0x07 && b1 == ']') {  // OSC replies may end with BEL

@@ -208,7 +208,6 @@ TerminalCaps TerminalCaps::Xterm256() {
   c.acsc = "``aaffggiijjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~";
   c.civis = "\x1b[?25l";
   c.cnorm = "\x1b[?12l\x1b[?25h";
-  c.cursor_default = "\x1b[2 q";  // the entry's Se
   c.family.entry_bce = true;
   AddFamilyCapabilities(c);
   return c;
@@ -260,12 +259,13 @@ TerminalCaps TerminalCaps::Linux() {
 
 void AddFamilyCapabilities(TerminalCaps& c) {
   const TerminalFamily& f = c.family;
+  const TerminalQuirks::ShapeStrings shapes = TerminalQuirks::StringsOf(f.CursorShapes());
   if (c.cursor_block.empty()) {
-    const TerminalQuirks::ShapeStrings shapes = TerminalQuirks::StringsOf(f.CursorShapes());
     c.cursor_block = shapes.block;
     c.cursor_underline = shapes.underline;
-    if (c.cursor_default.empty()) c.cursor_default = shapes.terminal_default;
   }
+  // The family knows best what gives the terminal's own shape back.
+  if (*shapes.terminal_default != '\0') c.cursor_default = shapes.terminal_default;
   c.mouse = f.UsesMouse();
   c.bce = f.ErasesInColour(c.colours);
   // A terminal that erases in the colour under any TERM (tmux) erases characters too,
@@ -370,11 +370,12 @@ bool LoadTerminalCaps(const char* term, const TerminalEnvironment& environment, 
     c.cnorm = GetString("cnorm");
     // A cursor is never hidden when nothing can show it again.
     if (!c.cnorm.empty()) c.civis = GetString("civis");
+    // The entry's shape strings; not its Se, which sets a shape of the entry's choosing
+    // (xterm's a steady block) where the terminal's own is wanted back.
     if (TermString1 ss = GetString1("Ss")) {
       c.cursor_block = ss(2);
       c.cursor_underline = ss(4);
-      std::string se = GetString("Se");
-      c.cursor_default = se.empty() ? ss(0) : se;
+      c.cursor_default = ss(0);
     }
     c.family.entry_mouse = Present(tigetstr(const_cast<char*>("kmous")));
     c.family.TakeFunctionKeysFrom(GetString("kf13"));

@@ -78,6 +78,9 @@ struct TerminalCaps {
   // Cursor styles (DECSCUSR "ESC [ 2 SP q" and the like): steady block, steady underline
   // and the terminal's own default; empty when the terminal cannot change the shape.
   std::string cursor_block, cursor_underline, cursor_default;
+  // The shape the terminal said it had when the program started ("ESC [ 2 SP q"), given
+  // back at the end instead of cursor_default; empty until it has said.
+  std::string cursor_found;
 
   // Mouse reporting is used: the terminal reports the mouse (kmous present, or a family
   // that does) and Esc still works with it on (not inside GNU screen).

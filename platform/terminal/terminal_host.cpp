@@ -134,6 +134,17 @@ std::vector<TerminalMode> TerminalHost::ModesFor(const TerminalCaps& caps) {
   // (TerminalIdentity). Nothing to undo; the answers come in as input.
   const std::string queries = TerminalIdentity::Queries(caps);
   if (!queries.empty()) modes.push_back({queries, ""});
+  // The private modes the program sets and the terminal's own values of them: where the
+  // terminal saves and restores them (xterm's XTSAVE and XTRESTORE), they are saved first
+  // and restored last, after the resets below, so that each is left as it was found (an
+  // xterm with metaSendsEscape on keeps it). Elsewhere the resets alone undo them.
+  std::string found;
+  if (caps.family.ReportsModes()) {
+    if (caps.smkx.find("\x1b[?1h") != std::string::npos) found += ";1";
+    if (caps.family.HasMetaSendsEscape()) found += ";1036";
+    if (caps.mouse) found += ";1000;1002;1006";
+  }
+  if (!found.empty()) modes.push_back({"\x1b[?" + found.substr(1) + "s", "\x1b[?" + found.substr(1) + "r"});
   // The alternate screen: the program draws on a screen of its own, and at the end the
   // shell's screen and scrollback come back as they were. Before it is left, the screen is
   // cleared in the normal rendition (reset by then): where there is no alternate screen
@@ -161,12 +172,14 @@ std::vector<TerminalMode> TerminalHost::ModesFor(const TerminalCaps& caps) {
     for (const TerminalMode& mode : MouseModes()) modes.push_back(mode);
   }
   // What the frames change on the way: colours, the character set, the cursor's visibility
-  // and shape. Nothing to set here; at the end the normal rendition and character set, the
-  // terminal's own cursor shape and a visible cursor come back before the other modes are
-  // undone.
+  // and shape. Nothing to set here; at the end the normal rendition and character set, a
+  // visible cursor and the shape found (or else the terminal's own) come back before the
+  // other modes are undone; the shape last, since a cnorm may set the blinking too
+  // (xterm's "ESC [ ? 12 l").
   std::string normal_set;
   if (!queries.empty() && caps.utf8 && caps.sgr0.find(caps.rmacs) == std::string::npos) normal_set = caps.rmacs;
-  modes.push_back({"", caps.sgr0 + normal_set + caps.cursor_default + caps.cnorm});
+  const std::string& shape = caps.cursor_found.empty() ? caps.cursor_default : caps.cursor_found;
+  modes.push_back({"", caps.sgr0 + normal_set + caps.cnorm + shape});
   return modes;
 }
 
@@ -357,6 +370,10 @@ bool TerminalHost::Accept(InputEvent& event) {
 }
 
 void TerminalHost::OnReply(const TerminalReply& reply) {
+  if (reply.kind == TerminalReply::Kind::kSetting) {
+    CursorShapeReported(reply.text);
+    return;
+  }
   const std::optional<TerminalKind> answer = identity_.Take(reply);
   if (!answer) return;
   // What the answer changes is applied at once: the modes, what the writer may send, and
@@ -364,6 +381,16 @@ void TerminalHost::OnReply(const TerminalReply& reply) {
   const TerminalCaps before = caps_;
   caps_.family.TakeAnswer(*answer);
   AddFamilyCapabilities(caps_);
+  // The cursor's shape as the terminal has it, asked once it has said that it is xterm
+  // (DECRQSS; GNU screen, which may call itself xterm, draws the rest of the frame out of
+  // place after that question): the answer is the shape given back at the end.
+  const bool asks_shape = *answer == TerminalKind::kXterm && caps_.family.ReportsModes() &&
+                          caps_.family.CursorShapes() == TerminalQuirks::CursorShapes::kDecscusr &&
+                          !caps_.cursor_block.empty() && !shape_asked_;
+  if (asks_shape) {
+    session_.WriteAll("\x1bP$q q\x1b\\");
+    shape_asked_ = true;
+  }
   writer_.SetRepeats(caps_.family.Repeated(), caps_.rep);
   writer_.SetLineDrawing(caps_.utf8 && caps_.family.LineDrawingInUtf8());
   if (caps_.mouse != before.mouse) {
@@ -419,6 +446,14 @@ void TerminalHost::AwaitAnswer() {
     if (ready.tty || ready.wake) TakeInput(ready.tty, ready.wake);
   }
   answer_deadline_ = 0;
+}
+
+void TerminalHost::CursorShapeReported(const std::string& setting) {
+  // "2 q": the parameter of DECSCUSR, a digit 0 to 6, and its final bytes.
+  if (setting.size() != 3 || setting[0] < '0' || setting[0] > '6' || setting.substr(1) != " q") return;
+  if (!caps_.cursor_found.empty() || caps_.cursor_block.empty()) return;
+  caps_.cursor_found = "\x1b[" + setting;
+  session_.Change(ModesFor(caps_), "");
 }
 
 void TerminalHost::OnResize() {

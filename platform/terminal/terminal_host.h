@@ -104,6 +104,8 @@ class TerminalHost final : public Host {
   // Before the first frame: sleeps until the terminal's closing answer is in or the wait
   // for it is over, keeping the keys typed meanwhile.
   void AwaitAnswer();
+  // The terminal's report of its cursor shape ("2 q"): the shape given back at the end.
+  void CursorShapeReported(const std::string& setting);
   void OnResize();
   // After the screen moved under a held pointer: a report of the cell it is over now, so
   // that a drag goes on from where the user sees the pointer.
@@ -147,6 +149,7 @@ class TerminalHost final : public Host {
   bool starting_ = false;       // waiting at the start for a terminal large enough
   MouseReport last_report_;     // the terminal's last mouse report, in its own cells
   bool pointer_stale_ = false;  // the screen moved under the pointer since that report
+  bool shape_asked_ = false;    // the terminal was asked for its cursor shape
   uint64_t answer_deadline_ = 0;  // the first frame waits for the answer until then (0: not)
 };
 

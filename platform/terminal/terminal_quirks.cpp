@@ -15,12 +15,14 @@ constexpr TerminalQuirks kRows[] = {
     // Anything else (vt100, vt220, cons25, mosh's and VTE's own entries ...): the entry's word.
     {false, Shapes::kNone, false, false, Erase::kAsEntry, Repeats::kNone, false, false, true, Keys::kXterm,
      false, false},
-    // xterm: repeats any character once XTerm has answered; its line drawing in UTF-8.
+    // xterm: repeats any character once XTerm has answered; its line drawing in UTF-8;
+    // saves and restores its modes and reports its cursor shape.
     {false, Shapes::kDecscusr, true, false, Erase::kAsEntry, Repeats::kAny, true, true, true, Keys::kXterm,
      true, false},
-    // rxvt: the keypad's cursor keys in application mode, the vt220's F keys.
-    {true, Shapes::kDecscusr, true, false, Erase::kAsEntry, Repeats::kNone, false, false, true, Keys::kVt220,
-     false, false},
+    // rxvt: the keypad's cursor keys in application mode, the vt220's F keys; DECSCUSR 0
+    // makes its cursor blink, where its own is steady.
+    {true, Shapes::kDecscusrZeroBlinks, true, false, Erase::kAsEntry, Repeats::kNone, false, false, true,
+     Keys::kVt220, false, false},
     // The Linux console: its own cursor sizes; a question it does not know it takes for
     // others ("ESC [ > 0 q" would set the keyboard lights), so it is not asked.
     {false, Shapes::kLinuxConsole, true, false, Erase::kAsEntry, Repeats::kNone, false, false, false,
@@ -46,6 +48,8 @@ TerminalQuirks::ShapeStrings TerminalQuirks::StringsOf(CursorShapes shapes) {
   switch (shapes) {
     case CursorShapes::kDecscusr:  // 2 steady block, 4 steady underline, 0 the default
       return {"\x1b[2 q", "\x1b[4 q", "\x1b[0 q"};
+    case CursorShapes::kDecscusrZeroBlinks:
+      return {"\x1b[2 q", "\x1b[4 q", "\x1b[2 q"};
     case CursorShapes::kLinuxConsole:  // 6 full block, 2 underline, 0 the default
       return {"\x1b[?6c", "\x1b[?2c", "\x1b[?0c"};
     case CursorShapes::kNone:

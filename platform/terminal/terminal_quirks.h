@@ -19,9 +19,11 @@ enum class Repeats : uint8_t {
 // such rule is written once: the key decoder, the capabilities, the modes and the writer
 // read it through TerminalFamily, which knows the kinds on the way.
 struct TerminalQuirks {
-  // How the cursor's shape is set: not at all, DECSCUSR ("ESC [ 2 SP q"), or the Linux
-  // console's cursor sizes ("ESC [ ? 6 c").
-  enum class CursorShapes : uint8_t { kNone, kDecscusr, kLinuxConsole };
+  // How the cursor's shape is set: not at all, DECSCUSR ("ESC [ 2 SP q", where 0 gives
+  // back the terminal's own shape), DECSCUSR where 0 is a blinking block and the terminal's
+  // own shape a steady one (rxvt-unicode), or the Linux console's cursor sizes
+  // ("ESC [ ? 6 c").
+  enum class CursorShapes : uint8_t { kNone, kDecscusr, kDecscusrZeroBlinks, kLinuxConsole };
   // What an erase (ech, el, ed) fills with: as the entry says (bce or not), always the
   // current background, or always the default one.
   enum class Erase : uint8_t { kAsEntry, kInColour, kInDefault };

@@ -11,6 +11,11 @@ TerminalReply TerminalReply::Parse(std::string_view bytes) {
     reply.text = std::string(bytes.substr(4, bytes.size() - 6));
     return reply;
   }
+  if (bytes.starts_with("\x1bP1$r") && bytes.ends_with("\x1b\\")) {
+    reply.kind = Kind::kSetting;
+    reply.text = std::string(bytes.substr(5, bytes.size() - 7));
+    return reply;
+  }
   const bool primary = bytes.starts_with("\x1b[?");
   if (!(primary || bytes.starts_with("\x1b[>")) || !bytes.ends_with("c")) return reply;
   // "41;379;0": numbers split at the semicolons; an empty one is 0.

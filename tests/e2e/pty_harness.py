@@ -110,6 +110,11 @@ if pyte:
             self.main_buffer = None
             super().reset()
 
+        def set_margins(self, *args, **kwargs):
+            # CSI ? Pm r is xterm's restore of private modes (XTRESTORE), not the margins.
+            if not kwargs.get("private"):
+                super().set_margins(*args, **kwargs)
+
         def repeat_last_character(self, count=1, *args, **kwargs):
             if self.last_drawn:
                 self.draw(self.last_drawn * max(count, 1))
@@ -125,10 +130,35 @@ if pyte:
             super().__init__(*args, **kwargs)
             self.utf8 = True
             self.use_utf8 = False  # what pyte's parser reads: charsets always honoured
+            self.in_dcs = self.dcs_esc = self.esc_pending = False
 
         def feed(self, data):
             text = self.utf8_decoder.decode(data) if self.utf8 else bytes(data).decode("latin-1")
-            pyte.Stream.feed(self, text)
+            pyte.Stream.feed(self, self.without_control_strings(text))
+
+        def without_control_strings(self, text):
+            """The text without device control strings (ESC P ... ESC \\, such as a question
+            for a setting), which pyte 0.8 would draw; one may go on in the next feed."""
+            if "\x1b" not in text and not (self.in_dcs or self.esc_pending):
+                return text
+            out = []
+            for ch in text:
+                if self.in_dcs:
+                    if self.dcs_esc and ch == "\\":
+                        self.in_dcs = False
+                    self.dcs_esc = ch == "\x1b"
+                    continue
+                if self.esc_pending:
+                    self.esc_pending = False
+                    if ch == "P":
+                        self.in_dcs, self.dcs_esc = True, False
+                        continue
+                    out.append("\x1b")
+                if ch == "\x1b":
+                    self.esc_pending = True
+                    continue
+                out.append(ch)
+            return "".join(out)
 
         def select_other_charset(self, code):
             if code == "@":

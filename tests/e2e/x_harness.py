@@ -106,7 +106,7 @@ class Terminal:
     `command` with the environment `env` added, in `cwd`; it has the keyboard focus."""
 
     def __init__(self, display, kind, command, term=None, env=None, cwd=None, columns=80,
-                 rows=25, timeout=10.0):
+                 rows=25, timeout=10.0, options=()):
         self.display = display
         exports = " ".join("%s=%s" % (k, shlex.quote(v)) for k, v in (env or {}).items())
         shell = "cd %s && exec env %s %s" % (shlex.quote(cwd or os.getcwd()), exports, command)
@@ -114,6 +114,7 @@ class Terminal:
         args += ["-geometry", "%dx%d" % (columns, rows)]
         if term:
             args += ["-tn", term]
+        args += list(options)  # resources and the like: "-xrm", "XTerm*metaSendsEscape: true"
         args += ["-e", "sh", "-c", shell]
         self.errors = tempfile.TemporaryFile()
         self.process = subprocess.Popen(args, env=display.env, stdout=subprocess.DEVNULL,

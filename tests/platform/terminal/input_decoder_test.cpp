@@ -95,6 +95,7 @@ std::vector<Out> Drain(InputDecoder& d, uint64_t now, int most = 1000) {
         const bool attributes = r.kind == TerminalReply::Kind::kSecondaryAttributes ||
                                 r.kind == TerminalReply::Kind::kPrimaryAttributes;
         std::string text = r.kind == TerminalReply::Kind::kVersion ? "version " + r.text
+                           : r.kind == TerminalReply::Kind::kSetting           ? "setting " + r.text
                            : r.kind == TerminalReply::Kind::kSecondaryAttributes ? "attributes "
                            : r.kind == TerminalReply::Kind::kPrimaryAttributes   ? "primary "
                                                                                  : "none";
@@ -358,7 +359,7 @@ const std::string_view kDiscarded[] = {
     "\x1b[?1049;2$y",                            // mode report
     "\x1b]11;rgb:0000/0000/0000\x07",            // OSC ended by BEL
     "\x1b]10;rgb:ffff/ffff/ffff\x1b\\",          // OSC ended by ESC backslash
-    "\x1bP1$r0m\x1b\\",                          // other DCS replies
+    "\x1bP!|00000000\x1b\\",                      // other DCS replies
     "\x1b[200~", "\x1b[99~", "\x1b[1;1A",        // unknown numbers, a modifier of nothing
     "\x1b[97;5u", "\x1b[27;5;13~", "\x1b[0 q",   // other keyboard protocols, intermediates
     "\x1bOz", "\x1b[[Z",                        // unknown SS3 and console keys
@@ -405,6 +406,10 @@ TEST(InputDecoder, TheTerminalsAnswersAreRepliesNeverKeys) {
       // Attributes with no number say nothing: dropped, as any other unknown reply.
       {"\x1b[?c", {kRejected}},
       {"\x1b[>c", {kRejected}},
+      // The report of a setting (DECRQSS), valid (1) or not (0).
+      {"\x1bP1$r2 q\x1b\\", {Reply("setting 2 q")}},
+      {"\x1bP1$r0m\x1b\\", {Reply("setting 0m")}},
+      {"\x1bP0$r\x1b\\", {kRejected}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(Spell(c.bytes));

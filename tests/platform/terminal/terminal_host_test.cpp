@@ -22,6 +22,12 @@ using test::FakeExit;
 using test::FakeTerminal;
 using test::kForever;
 
+std::string Escaped(const std::string& bytes) {
+  std::string out;
+  for (char c : bytes) out += c == '\x1b' ? std::string("\\e") : std::string(1, c);
+  return out;
+}
+
 class TerminalHostTest : public ::testing::Test {
  protected:
   std::unique_ptr<TerminalHost> Open(const char* term = "xterm-256color") { return OpenOn(fake, term); }
@@ -1026,6 +1032,71 @@ TEST_F(TerminalHostTest, GnuScreensAnswerTakesTheMouseAndTheErasesAwayAtOnce) {
   }
   EXPECT_EQ(fake.Output().find("\x1b[?1000l"), std::string::npos) << "the mouse is off already";
   EXPECT_NE(fake.Output().find("\x1b[?1049l"), std::string::npos);
+}
+
+// What the end gives back: where the terminal saves its private modes (xterm), each mode
+// the program set is restored to the value found, after the resets; the cursor shape is the
+// one the terminal reported, or else the terminal's own default, never the entry's Se.
+TEST_F(TerminalHostTest, TheEndGivesBackTheModesAndTheCursorShapeAsFound) {
+  const std::string kXterm = "\x1bP>|XTerm(379)\x1b\\\x1b[>41;379;0c\x1b[?64;1;2c";
+  struct Case {
+    const char* term;
+    TerminalEnvironment environment;
+    std::string answer;  // the terminal's answers: who it is, its cursor shape
+    bool saves;          // XTSAVE and XTRESTORE of the private modes
+    bool asks_shape;     // once it has answered as xterm
+    std::string shape;  // the shape string at the end
+  } cases[] = {
+      {"xterm-256color", {}, kXterm, true, true, "\x1b[0 q"},
+      {"xterm-256color", {}, kXterm + "\x1bP1$r2 q\x1b\\", true, true, "\x1b[2 q"},
+      {"xterm-256color", {}, kXterm + "\x1bP1$r5 q\x1b\\", true, true, "\x1b[5 q"},
+      {"xterm-256color", {}, kXterm + "\x1bP1$r0m\x1b\\", true, true, "\x1b[0 q"},  // not the shape
+      // GNU screen calling itself xterm: not asked for the shape.
+      {"xterm-256color", {}, "\x1b[>83;40900;0c\x1b[?1;2c", true, false, "\x1b[0 q"},
+      {"xterm-256color", {true, false}, "", false, false, "\x1b[0 q"},  // tmux
+      {"rxvt-unicode-256color", {}, "", false, false, "\x1b[2 q"},    // 0 would blink
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.term) + (c.environment.tmux ? " TMUX " : " ") + Escaped(c.answer));
+    FakeTerminal terminal;
+    TerminalHost::Options options = OptionsOn(terminal, c.term);
+    options.environment = c.environment;
+    std::string error;
+    int status = -1;
+    auto host = TerminalHost::Open(options, error, status);
+    ASSERT_TRUE(host) << error;
+    const std::string start = terminal.Output();
+    EXPECT_EQ(start.find("\x1b[?1;1036;1000;1002;1006s") != std::string::npos, c.saves) << Escaped(start);
+    if (c.saves) {
+      EXPECT_LT(start.find("\x1b[?1;1036;1000;1002;1006s"), start.find("\x1b[?1049h")) << "saved first";
+    }
+    EXPECT_EQ(start.find("\x1bP$q q\x1b\\"), std::string::npos) << "not before the answer";
+    terminal.writes.clear();
+    if (!c.answer.empty()) terminal.InputAt(terminal.now, c.answer);
+    EXPECT_FALSE(host->WaitInput(terminal.now + 100, event));
+    EXPECT_EQ(terminal.Output().find("\x1bP$q q\x1b\\") != std::string::npos, c.asks_shape);
+    terminal.writes.clear();
+    try {
+      host->Exit(0);
+    } catch (const FakeExit&) {
+    }
+    const std::string end = terminal.Output();
+    const std::string restore = "\x1b[?1;1036;1000;1002;1006r";
+    // GNU screen's answer makes its own rules the ones that hold: nothing to restore there.
+    const bool restores = c.saves && c.answer.find("83;") == std::string::npos;
+    if (restores) {
+      ASSERT_GE(end.size(), restore.size());
+      EXPECT_EQ(end.substr(end.size() - restore.size()), restore) << "restored last: " << Escaped(end);
+    } else {
+      EXPECT_EQ(end.find("\x1b[?1;"), std::string::npos) << Escaped(end);
+    }
+    EXPECT_NE(end.find(c.shape), std::string::npos) << Escaped(end);
+    for (const char* other : {"\x1b[0 q", "\x1b[1 q", "\x1b[2 q", "\x1b[5 q"}) {
+      if (other != c.shape) {
+        EXPECT_EQ(end.find(other), std::string::npos) << Escaped(end);
+      }
+    }
+  }
 }
 
 TEST_F(TerminalHostTest, AFailedConsoleWriteAnswersItsErrorNumber) {
