@@ -33,17 +33,25 @@ OutputWriter::OutputWriter(const TerminalCaps& caps) : caps_(caps), codes_(SgrCo
 
 void OutputWriter::MakeGlyphs(bool line_drawing) {
   line_drawing_ = line_drawing;
+  // Each glyph's id is the lowest code sent as the same bytes in the same set. A glyph is
+  // at most 3 bytes of UTF-8, so its bytes, their count and the set make one key, looked up
+  // in a small open table (this runs at start-up, before the first frame).
+  constexpr std::size_t kSlots = 1024;
+  std::array<uint32_t, kSlots> keys{};
+  std::array<int16_t, kSlots> ids{};
   for (int c = 0; c < 256; ++c) {
     Glyph& g = glyphs_[static_cast<std::size_t>(c)];
     g.sent = GlyphForTerminal(static_cast<uint8_t>(c), caps_, line_drawing);
-    g.id = static_cast<int16_t>(c);
-    for (int d = 0; d < c; ++d) {
-      const TerminalGlyph& other = glyphs_[static_cast<std::size_t>(d)].sent;
-      if (other.bytes == g.sent.bytes && other.line_drawing == g.sent.line_drawing) {
-        g.id = static_cast<int16_t>(d);
-        break;
-      }
+    uint32_t key = (static_cast<uint32_t>(g.sent.bytes.size()) << 24) | (g.sent.line_drawing ? 1u << 28 : 0u);
+    for (std::size_t i = 0; i < g.sent.bytes.size() && i < 3; ++i)
+      key |= static_cast<uint32_t>(static_cast<uint8_t>(g.sent.bytes[i])) << (8 * i);
+    std::size_t slot = (key * 2654435761u) % kSlots;
+    while (keys[slot] != 0 && keys[slot] != key) slot = (slot + 1) % kSlots;
+    if (keys[slot] == 0) {
+      keys[slot] = key;
+      ids[slot] = static_cast<int16_t>(c);
     }
+    g.id = ids[slot];
   }
   erased_.glyph = glyphs_[' '].id;
   erased_.fg = CellLook::kUnseen;

@@ -95,6 +95,36 @@ std::shared_ptr<std::string> GetRaw(const char* cap) {
   return Present(s) ? std::make_shared<std::string>(s) : nullptr;
 }
 
+// tiparm interprets the entry's string afresh for every call, and the writer weighs many
+// moves a frame. Where the entry spells a motion as most terminals do ("ESC [ n C",
+// "ESC [ n+1 G", "ESC [ row+1 ; column+1 H"), the same bytes are formatted directly: the
+// two are compared over a spread of arguments first.
+constexpr int kSampleArguments[] = {0, 1, 9, 10, 100, 999};
+
+TermString1 Direct(TermString1 slow) {
+  if (!slow) return slow;
+  const std::string five = slow(5);
+  if (five.size() < 4 || five.compare(0, 2, "\x1b[") != 0) return slow;
+  const char final[2] = {five.back(), '\0'};
+  for (TermString1 fast : {Csi1(final), Csi1Origin1(final)}) {
+    bool same = true;
+    for (int n : kSampleArguments) same = same && fast(n) == slow(n);
+    if (same) return fast;
+  }
+  return slow;
+}
+
+TermString2 Direct(TermString2 slow) {
+  if (!slow) return slow;
+  TermString2 fast = CsiCup();
+  for (int row : kSampleArguments) {
+    for (int column : {0, 9, 255}) {
+      if (fast(row, column) != slow(row, column)) return slow;
+    }
+  }
+  return fast;
+}
+
 TermString1 GetString1(const char* cap) {
   auto raw = GetRaw(cap);
   if (!raw) return {};
@@ -321,19 +351,19 @@ bool LoadTerminalCaps(const char* term, const TerminalEnvironment& environment, 
   c.name = name;
   c.family = TerminalFamily::Of(name, environment);
   c.utf8 = utf8;
-  c.cup = GetString2("cup");
+  c.cup = Direct(GetString2("cup"));
   const bool paper = GetFlag("hc");
   bool usable = c.cup && !paper;
   if (usable) {
     int colours = tigetnum(const_cast<char*>("colors"));
     c.entry_rows = std::max(tigetnum(const_cast<char*>("lines")), 0);
     c.entry_columns = std::max(tigetnum(const_cast<char*>("cols")), 0);
-    c.cuf = GetString1("cuf");
-    c.cub = GetString1("cub");
-    c.cuu = GetString1("cuu");
-    c.cud = GetString1("cud");
-    c.hpa = GetString1("hpa");
-    c.vpa = GetString1("vpa");
+    c.cuf = Direct(GetString1("cuf"));
+    c.cub = Direct(GetString1("cub"));
+    c.cuu = Direct(GetString1("cuu"));
+    c.cud = Direct(GetString1("cud"));
+    c.hpa = Direct(GetString1("hpa"));
+    c.vpa = Direct(GetString1("vpa"));
     c.cuf1 = GetString("cuf1");
     c.cub1 = GetString("cub1");
     c.cuu1 = GetString("cuu1");
@@ -354,7 +384,7 @@ bool LoadTerminalCaps(const char* term, const TerminalEnvironment& environment, 
     c.direct_colour = GetFlag("RGB") || colours >= (1 << 24);
     c.family.entry_bce = GetFlag("bce");
     c.rep = ProbeRep();
-    if (std::string e = GetString("ech"); StartsWith(e, "\x1b[")) c.ech = GetString1("ech");
+    if (std::string e = GetString("ech"); StartsWith(e, "\x1b[")) c.ech = Direct(GetString1("ech"));
     c.el = GetString("el");
     c.ed = GetString("ed");
     c.clear = GetString("clear");
