@@ -8,8 +8,8 @@ if [ "${1:-run}" = test ]; then
   # The terminfo entries beyond the basic ones (xterm-direct, xterm-16color, ...).
   need+=(ncurses-term)
   # Real terminals for the end-to-end tests: GNU screen, mosh, and xterm and rxvt-unicode
-  # on an X server of their own, typed into with xdotool.
-  need+=(screen mosh xvfb xterm rxvt-unicode xdotool)
+  # on an X server of their own, typed into with xdotool, their windows read with xwd.
+  need+=(screen mosh xvfb xterm rxvt-unicode xdotool x11-apps)
   # The Debian package and its manual page: built, checked and installed into a scratch root.
   need+=(dpkg-dev lintian man-db file)
   # The packages and unit tests for arm64 and armhf: Debian's cross compilers, the target's

@@ -7,6 +7,7 @@ namespace {
 // The kinds of terminal in the first parameter of secondary device attributes.
 constexpr int kXtermKind = 41;
 constexpr int kGnuScreenKind = 83;  // 'S'
+constexpr int kRxvtKind = 85;       // 'U', rxvt-unicode
 constexpr int kTmuxKind = 84;       // 'T'
 
 }  // namespace
@@ -17,7 +18,7 @@ std::string TerminalIdentity::Queries(const TerminalCaps& caps) {
   // colour, whether the mouse is used, whether lines may come from the line-drawing set in
   // UTF-8; a multiplexer may repeat without the entry's rep.
   const bool multiplexer = f.multiplexer != TerminalFamily::Multiplexer::kNone;
-  const bool line_drawing = caps.utf8 && (f.Xterm() || multiplexer) && !caps.smacs.empty() &&
+  const bool line_drawing = caps.utf8 && (f.Xterm() || f.Rxvt() || multiplexer) && !caps.smacs.empty() &&
                             caps.AcsChar('q') != 0 && caps.AcsChar('x') != 0 && caps.AcsChar('a') != 0;
   const bool something_to_learn = caps.rep || caps.bce || caps.mouse || line_drawing || multiplexer;
   if (!f.MayAsk() || !something_to_learn) return {};
@@ -46,6 +47,8 @@ std::optional<TerminalKind> TerminalIdentity::Take(const TerminalReply& reply) {
     answer = TerminalKind::kTmux;
   } else if (kind == kGnuScreenKind) {
     answer = TerminalKind::kGnuScreen;
+  } else if (version_.empty() && kind == kRxvtKind) {
+    answer = TerminalKind::kRxvt;
   }
   version_.clear();
   return answer;

@@ -20,7 +20,8 @@ namespace zentrel {
 //   "tmux 3.3a" then 84;0;0         tmux
 //   (no version) then 84;0;0        an older tmux
 //   83;40900;0                      GNU screen
-//   anything else                   another (mosh 1;10;0, VTE 65;..., rxvt-unicode 85;...)
+//   (no version) then 85;95;0       rxvt-unicode
+//   anything else                   another (mosh 1;10;0, VTE 65;...)
 // TerminalFamily takes the answer and says what follows from it. Until the answer comes the
 // family is as TERM and the environment say; an answer that never comes changes nothing.
 class TerminalIdentity {

@@ -20,9 +20,10 @@ constexpr TerminalQuirks kRows[] = {
     {false, Shapes::kDecscusr, true, false, Erase::kAsEntry, Repeats::kAny, true, true, true, Keys::kXterm,
      true, false},
     // rxvt: the keypad's cursor keys in application mode, the vt220's F keys; DECSCUSR 0
-    // makes its cursor blink, where its own is steady.
+    // makes its cursor blink, where its own is steady; rxvt-unicode 9.30 draws the
+    // line-drawing set right in UTF-8 (it has no repeat).
     {true, Shapes::kDecscusrZeroBlinks, true, false, Erase::kAsEntry, Repeats::kNone, false, false, true,
-     Keys::kVt220, false, false},
+     Keys::kVt220, true, false},
     // The Linux console: its own cursor sizes; a question it does not know it takes for
     // others ("ESC [ > 0 q" would set the keyboard lights), so it is not asked.
     {false, Shapes::kLinuxConsole, true, false, Erase::kAsEntry, Repeats::kNone, false, false, false,

@@ -198,13 +198,14 @@ class PtyError(Exception):
 
 
 # How real terminals answer the questions of the program's start-up (its version report
-# XTVERSION, secondary device attributes, then primary device attributes): xterm 379 and
-# tmux 3.3a, as measured; "vt100" answers only the primary attributes, as a VT100 does.
+# XTVERSION, secondary device attributes, then primary device attributes): xterm 379,
+# tmux 3.3a and rxvt-unicode 9.30, as measured; "vt100" answers only the primary attributes, as a VT100 does.
 ANSWERS = {
     "xterm": {b"\x1b[>0q": b"\x1bP>|XTerm(379)\x1b\\", b"\x1b[>c": b"\x1b[>41;379;0c",
               b"\x1b[c": b"\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c"},
     "tmux": {b"\x1b[>0q": b"\x1bP>|tmux 3.3a\x1b\\", b"\x1b[>c": b"\x1b[>84;0;0c",
              b"\x1b[c": b"\x1b[?1;2c"},
+    "urxvt": {b"\x1b[>c": b"\x1b[>85;95;0c", b"\x1b[c": b"\x1b[?1;2c"},
     "vt100": {b"\x1b[c": b"\x1b[?1;2c"},
 }
 

@@ -879,6 +879,7 @@ TEST_F(TerminalHostTest, RepeatsAndLineDrawingOnlyWhereTheTerminalsOwnAnswerAllo
   const std::string old_tmux = "\x1b[>84;0;0c\x1b[?1;2c";
   const std::string screen = "\x1b[>83;40900;0c\x1b[?1;2c";
   const std::string mosh = "\x1b[>1;10;0c\x1b[?62c";
+  const std::string urxvt = "\x1b[>85;95;0c\x1b[?1;2c";
   const std::string called_41 = "\x1b[>41;379;0c\x1b[?1;2c";  // many terminals call themselves 41
   const std::string xterm_then_screen = "\x1bP>|XTerm(379)\x1b\\\x1b[>83;40900;0c\x1b[?1;2c";
   enum Repeated { kNothing, kOneByte, kAny };
@@ -914,6 +915,9 @@ TEST_F(TerminalHostTest, RepeatsAndLineDrawingOnlyWhereTheTerminalsOwnAnswerAllo
       {"screen-256color", none, &screen, true, kNothing, false},
       {"screen-256color", in_screen, &screen, false, kNothing, false},
       {"rxvt-unicode-256color", none, &xterm, true, kNothing, true},
+      {"rxvt-unicode-256color", none, &urxvt, true, kNothing, true},
+      {"xterm-256color", none, &urxvt, true, kNothing, true},
+      {"xterm-256color", in_tmux, &urxvt, true, kNothing, false},
       {"linux", none, &xterm, false, kNothing, false},
       {"vt100", none, &xterm, false, kNothing, false},
       {"vt220", none, &xterm, false, kNothing, false},
