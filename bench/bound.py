@@ -162,7 +162,7 @@ def move_bytes(frm, to, cols):
     return min(ways)
 
 
-def update_cost(before, after, packed=True, one_byte=False):
+def update_cost(before, after, packed=True, one_byte=False, line_drawing=False):
     """(cells changed, lower bound in bytes) to turn Snapshot before into Snapshot after.
 
     The bound writes every changed cell row by row, left to right: a cursor move to
@@ -176,8 +176,10 @@ def update_cost(before, after, packed=True, one_byte=False):
     the colours where the next change needs them, or scrolls, can do better.
 
     With one_byte, packed repeats only characters of one byte and leaves the
-    line-drawing set out: what every terminal that repeats at all can take."""
-    drawing_set = packed and not one_byte
+    line-drawing set out: what every terminal that repeats at all can take.  With
+    line_drawing too, the line-drawing set is back in (its characters are one byte, so
+    they repeat): what a terminal proven to draw that set right in UTF-8 can take."""
+    drawing_set = packed and (not one_byte or line_drawing)
     pos = (before.y, before.x)
     rend = before.rend
     drawing = before.drawing
@@ -269,9 +271,10 @@ def main(argv):
     else:
         cells, plain = update_cost(before, after, packed=False)
         _, one_byte = update_cost(before, after, one_byte=True)
+        _, one_byte_ld = update_cost(before, after, one_byte=True, line_drawing=True)
         _, bound = update_cost(before, after, packed=True)
         print(f'bytes {len(blobs[-1])}  cells {cells}  bound {bound}  (one-byte repeats '
-              f'{one_byte}, unpacked {plain})')
+              f'{one_byte}, with the line-drawing set {one_byte_ld}, unpacked {plain})')
 
 
 if __name__ == '__main__':

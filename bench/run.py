@@ -188,16 +188,17 @@ IDLE_ROWS = [('menu-idle', 'idle 5 s in the main menu', '--menu'),
              ('dialog-idle', 'idle 5 s in the directories dialog', '--form / --inputbox')]
 
 
-def screen_costs(segments, cols, rows):
+def screen_costs(segments, cols, rows, line_drawing=False):
     """For each segment: (cells changed, packed lower bound, screen text), the screen
-    before being what all earlier segments left."""
+    before being what all earlier segments left; with line_drawing, the bound of a terminal
+    that takes the line-drawing set in UTF-8 (the answers of xterm and tmux)."""
     out = {}
     shown, stream = bound.new_screen(cols, rows)
     before = bound.Snapshot(shown)
     for seg in segments:
         stream.feed(seg.data)
         after = bound.Snapshot(shown)
-        cells, least = bound.update_cost(before, after, one_byte=True)
+        cells, least = bound.update_cost(before, after, one_byte=True, line_drawing=line_drawing)
         out[seg.name] = (cells, least, '\n'.join(after.text()))
         before = after
     return out
@@ -211,7 +212,7 @@ def one_run(argv, script, opt, dump_dir, expect={}):
         result = run.run(session.parse_script(script))
     finally:
         shutil.rmtree(workdir, ignore_errors=True)
-    costs = screen_costs(run.segments, opt.cols, opt.rows)
+    costs = screen_costs(run.segments, opt.cols, opt.rows, opt.answer in ('xterm', 'tmux'))
     segs = {}
     for seg in run.segments:
         cells, bound, text = costs[seg.name]
@@ -235,9 +236,23 @@ def one_run(argv, script, opt, dump_dir, expect={}):
             'exit_status': result['exit_status'], 'segments': segs}
 
 
+def build_setupterm_frame():
+    """bench/setupterm_frame.c built in a temporary directory: the start-up floor of a C
+    program that loads the terminal's entry and writes one frame; None without a compiler."""
+    here = os.path.dirname(os.path.abspath(__file__))
+    out = os.path.join(tempfile.mkdtemp(prefix='zentrel-bench-c-'), 'setupterm_frame')
+    built = subprocess.run(['cc', '-O2', '-o', out, os.path.join(here, 'setupterm_frame.c'), '-ltinfo'],
+                           capture_output=True, text=True)
+    return out if built.returncode == 0 else None
+
+
+SETUPTERM_FRAME = None
+
+
 def scenarios(ours):
     """(program, scenario, argv, script) in the order of one repetition."""
-    return [
+    floor_c = [('floor', 'setupterm', [SETUPTERM_FRAME], 'expect-exit 5')] if SETUPTERM_FRAME else []
+    return floor_c + [
         ('ours', 'session', [ours], OURS_SCRIPT),
         ('dialog', 'menu', menu_args('dialog'), MENU_SCRIPT),
         ('whiptail', 'menu', menu_args('whiptail'), MENU_SCRIPT),
@@ -340,6 +355,11 @@ def tables(runs, n):
         lines.append(f'Start-up floor: spawning `printf x` in the same pty, interleaved: '
                      f'{fmt(floor, 1)} ms.')
         lines.append('')
+    floor_c = collect(runs, 'floor', 'setupterm', 'start', 'ms')
+    if floor_c:
+        lines.append(f'A C program that calls setupterm and writes one frame '
+                     f'(bench/setupterm_frame.c), same pty, interleaved: {fmt(floor_c, 2)} ms.')
+        lines.append('')
     lines.append('| idle | ours CPU % | ours ticks | ours wake-ups | ours bytes '
                  '| dialog CPU % | dialog wake-ups | whiptail CPU % | whiptail wake-ups |')
     lines.append('|---|---:|---:|---:|---:|---:|---:|---:|---:|')
@@ -406,9 +426,14 @@ def targets(runs):
     t, d = med(ours('start', 'ms')), med(peer_figure(runs, 'dialog', 'start', 'ms'))
     line(None if t is None or d is None else t <= d,
          f'start-up to first frame no slower than dialog: ours {t} ms, dialog {d} ms')
+    c = med(collect(runs, 'floor', 'setupterm', 'start', 'ms'))
+    line(None if t is None or c is None else t <= 1.2 * c,
+         f'start-up to first frame at most 1.2 x the C program that calls setupterm and writes '
+         f'one frame: ours {t} ms, C {c} ms' + (f' ({t / c:.2f} x)' if t and c else ''))
     o, d = med(peak_rss(runs, 'ours')), med(peak_rss(runs, 'dialog'))
-    line(None if o is None or d is None else o <= d,
-         f"peak resident memory no more than dialog's: ours {o} kB, dialog {d} kB")
+    line(None if o is None or d is None else o <= 0.8 * d,
+         f"peak resident memory at most 0.8 x dialog's: ours {o} kB, dialog {d} kB"
+         + (f' ({o / d:.2f} x)' if o and d else ''))
     return out
 
 
@@ -456,6 +481,9 @@ def main():
     for peer in ('dialog', 'whiptail'):
         if not shutil.which(peer) and (not opt.only or peer in opt.only):
             sys.exit(f'{peer} is missing: apt-get install -y dialog whiptail')
+    global SETUPTERM_FRAME
+    if not opt.only or 'floor' in opt.only:
+        SETUPTERM_FRAME = build_setupterm_frame()
     runs = []
     for rep in range(1, opt.runs + 1):
         for program, scenario, argv, script in scenarios(binary):
