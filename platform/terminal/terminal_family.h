@@ -52,9 +52,9 @@ struct TerminalFamily {
   // background (bce).
   bool entry_mouse = false;
   bool entry_bce = false;
-  // Who the terminal said it is: kXterm, kTmux or kGnuScreen by their answers, kOther for
-  // any other answer (whose kind stays as TERM and the environment say); answered false
-  // until an answer came.
+  // Who the terminal said it is: kXterm, kTmux, kGnuScreen, kKonsole, kKitty or kFoot by
+  // their answers, kOther for any other answer (whose kind stays as TERM and the
+  // environment say); answered false until an answer came.
   bool answered = false;
   TerminalKind answer = TerminalKind::kOther;
 

@@ -9,6 +9,18 @@ constexpr int kXtermKind = 41;
 constexpr int kGnuScreenKind = 83;  // 'S'
 constexpr int kRxvtKind = 85;       // 'U', rxvt-unicode
 constexpr int kTmuxKind = 84;       // 'T'
+constexpr int kVt220Kind = 1;       // what Konsole, kitty and foot call themselves
+
+// The terminals known by the name in their version report, with a vt220's attributes.
+struct NamedKind {
+  const char* name;
+  TerminalKind kind;
+};
+constexpr NamedKind kNamedVt220s[] = {
+    {"Konsole ", TerminalKind::kKonsole},  // "Konsole 22.12.3"
+    {"kitty(", TerminalKind::kKitty},      // "kitty(0.26.5)"
+    {"foot(", TerminalKind::kFoot},        // "foot(1.13.1)"
+};
 
 }  // namespace
 
@@ -49,6 +61,10 @@ std::optional<TerminalKind> TerminalIdentity::Take(const TerminalReply& reply) {
     answer = TerminalKind::kGnuScreen;
   } else if (version_.empty() && kind == kRxvtKind) {
     answer = TerminalKind::kRxvt;
+  } else if (kind == kVt220Kind) {
+    for (const NamedKind& named : kNamedVt220s) {
+      if (version_.starts_with(named.name)) answer = named.kind;
+    }
   }
   version_.clear();
   return answer;

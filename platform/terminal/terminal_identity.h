@@ -21,7 +21,10 @@ namespace zentrel {
 //   (no version) then 84;0;0        an older tmux
 //   83;40900;0                      GNU screen
 //   (no version) then 85;95;0       rxvt-unicode
-//   anything else                   another (mosh 1;10;0, VTE 65;...)
+//   "Konsole 22.12.3" then 1;115;0  Konsole
+//   "kitty(0.26.5)" then 1;4000;26  kitty
+//   "foot(1.13.1)" then 1;011301;0  foot
+//   anything else                   another (mosh 1;10;0, VTE 65;7006;1, alacritty 0;1700;1)
 // TerminalFamily takes the answer and says what follows from it. Until the answer comes the
 // family is as TERM and the environment say; an answer that never comes changes nothing.
 class TerminalIdentity {

@@ -36,8 +36,16 @@ constexpr TerminalQuirks kRows[] = {
     // unless set), holds a lone Esc while the mouse reports, repeats nothing.
     {false, Shapes::kDecscusr, true, true, Erase::kInDefault, Repeats::kNone, false, false, true,
      Keys::kXterm, false, false},
+    // Konsole, kitty and foot, known by their answer: TERM's kind holds for all but their
+    // line drawing in UTF-8, seen right in Konsole 22.12, kitty 0.26 and foot 1.13.
+    {false, Shapes::kNone, false, false, Erase::kAsEntry, Repeats::kNone, false, false, true, Keys::kXterm,
+     true, false},
+    {false, Shapes::kNone, false, false, Erase::kAsEntry, Repeats::kNone, false, false, true, Keys::kXterm,
+     true, false},
+    {false, Shapes::kNone, false, false, Erase::kAsEntry, Repeats::kNone, false, false, true, Keys::kXterm,
+     true, false},
 };
-static_assert(sizeof kRows / sizeof kRows[0] == static_cast<int>(TerminalKind::kGnuScreen) + 1);
+static_assert(sizeof kRows / sizeof kRows[0] == static_cast<int>(TerminalKind::kFoot) + 1);
 
 }  // namespace
 

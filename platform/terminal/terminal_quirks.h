@@ -5,8 +5,20 @@ namespace zentrel {
 
 // The kinds of terminal whose ways the program knows: xterm and the terminals that follow
 // it (VTE, Konsole, alacritty, foot, kitty), rxvt, the Linux console, and the two
-// multiplexers, tmux and GNU screen; anything else is kOther.
-enum class TerminalKind : uint8_t { kOther, kXterm, kRxvt, kLinuxConsole, kTmux, kGnuScreen };
+// multiplexers, tmux and GNU screen; anything else is kOther. Konsole, kitty and foot are
+// kinds of their own only by their answer (by TERM they follow xterm), for what was seen
+// in them: their line-drawing set draws right in a UTF-8 locale.
+enum class TerminalKind : uint8_t {
+  kOther,
+  kXterm,
+  kRxvt,
+  kLinuxConsole,
+  kTmux,
+  kGnuScreen,
+  kKonsole,
+  kKitty,
+  kFoot,
+};
 
 // Which characters the writer may repeat with rep ("x ESC [ 4 b" shows five x).
 enum class Repeats : uint8_t {

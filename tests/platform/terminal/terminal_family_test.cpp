@@ -106,6 +106,9 @@ TEST(TerminalFamily, TheAnswerDecidesWithTermAndTheEnvironment) {
       {kNone, true, Kind::kTmux, true, true, Repeats::kOneByte},
       {kNone, true, Kind::kGnuScreen, false, false, Repeats::kNone},
       {kNone, true, Kind::kOther, true, true, Repeats::kNone},  // mosh, VTE, rxvt-unicode ...
+      {kNone, true, Kind::kKonsole, true, true, Repeats::kNone},
+      {kNone, true, Kind::kKitty, true, true, Repeats::kNone},
+      {kNone, true, Kind::kFoot, true, true, Repeats::kNone},
       {kTmux, true, Kind::kXterm, true, true, Repeats::kOneByte},
       {kTmux, true, Kind::kTmux, true, true, Repeats::kOneByte},
       // tmux passes GNU screen's answer on only where screen runs inside it.

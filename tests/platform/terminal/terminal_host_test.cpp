@@ -871,8 +871,9 @@ std::vector<int> RepeatedCharacterLengths(const std::string& bytes) {
 // only where the entry has rep and the terminal answered as xterm, outside tmux and GNU
 // screen; a one-byte character where it answered as xterm (entry's rep) or tmux (its own
 // rep), outside GNU screen; frames and shading come from the line-drawing set in UTF-8
-// only where xterm or tmux answered. The answer comes while the first frame waits for it;
-// nothing changes without it.
+// only where xterm or tmux answered, or Konsole, kitty or foot by name (their real answers
+// below; VTE's and alacritty's name neither). The answer comes while the first frame waits
+// for it; nothing changes without it.
 TEST_F(TerminalHostTest, RepeatsAndLineDrawingOnlyWhereTheTerminalsOwnAnswerAllows) {
   const std::string xterm = "\x1bP>|XTerm(379)\x1b\\\x1b[>41;379;0c\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c";
   const std::string tmux = "\x1bP>|tmux 3.3a\x1b\\\x1b[>84;0;0c\x1b[?1;2c";
@@ -882,6 +883,12 @@ TEST_F(TerminalHostTest, RepeatsAndLineDrawingOnlyWhereTheTerminalsOwnAnswerAllo
   const std::string urxvt = "\x1b[>85;95;0c\x1b[?1;2c";
   const std::string called_41 = "\x1b[>41;379;0c\x1b[?1;2c";  // many terminals call themselves 41
   const std::string xterm_then_screen = "\x1bP>|XTerm(379)\x1b\\\x1b[>83;40900;0c\x1b[?1;2c";
+  const std::string konsole = "\x1bP>|Konsole 22.12.3\x1b\\\x1b[>1;115;0c\x1b[?62;1;4c";
+  const std::string kitty = "\x1bP>|kitty(0.26.5)\x1b\\\x1b[>1;4000;26c\x1b[?62;c";
+  const std::string foot = "\x1bP>|foot(1.13.1)\x1b\\\x1b[>1;011301;0c\x1b[?62;4;22c";
+  const std::string vte = "\x1b[>65;7006;1c\x1b[?65;1;9c";
+  const std::string alacritty = "\x1b[>0;1700;1c\x1b[?6c";
+  const std::string kitty_then_41 = "\x1bP>|kitty(0.26.5)\x1b\\\x1b[>41;379;0c\x1b[?1;2c";
   enum Repeated { kNothing, kOneByte, kAny };
   const TerminalEnvironment none{}, in_tmux{.tmux = true}, in_screen{.gnu_screen = true};
   struct Case {
@@ -900,6 +907,13 @@ TEST_F(TerminalHostTest, RepeatsAndLineDrawingOnlyWhereTheTerminalsOwnAnswerAllo
       {"xterm-256color", none, &mosh, true, kNothing, false},
       {"xterm-256color", none, &called_41, true, kNothing, false},
       {"xterm-256color", none, &xterm_then_screen, true, kNothing, false},
+      {"xterm-256color", none, &konsole, true, kNothing, true},
+      {"xterm-256color", none, &kitty, true, kNothing, true},
+      {"xterm-256color", none, &foot, true, kNothing, true},
+      {"xterm-256color", none, &vte, true, kNothing, false},
+      {"xterm-256color", none, &alacritty, true, kNothing, false},
+      {"xterm-256color", none, &kitty_then_41, true, kNothing, false},
+      {"xterm-256color", in_tmux, &konsole, true, kNothing, false},
       {"xterm-256color", in_tmux, &tmux, true, kOneByte, true},
       {"xterm-256color", in_tmux, &xterm, true, kOneByte, false},
       {"xterm-256color", in_screen, &screen, false, kNothing, false},
