@@ -15,6 +15,7 @@
 #include "popups/message_box.h"
 #include "popups/popup_menu.h"
 #include "screen/colour_scheme.h"
+#include "screen/display_info.h"
 #include "screen/screen_writer.h"
 
 namespace zentrel {
@@ -143,7 +144,14 @@ void EditUntilQuit(ConfigRecord& record, uint8_t& main_choice) {
 void RunSetupProgram(ConfigRecord& record) {
   uint8_t main_choice = kEntryTimeSlots;
   Sys().ConsoleClear();
-  Style().SetButtonColours(31, 30, 78, 79);
+  // On a monochrome display those four show alike (reversed and bright): there the buttons
+  // take the monochrome menu's colours, so that the current one stands out as the menu's
+  // current entry does, not reversed among reversed ones.
+  if (Display().IsColour()) {
+    Style().SetButtonColours(31, 30, 78, 79);
+  } else {
+    Style().SetButtonColours(112, 15, 15, 7);
+  }
   Colours().SetWindowColours(31, 27, 30, 30);
 
   // Held before the file is read, so that what is loaded is what no other copy is saving.

@@ -80,9 +80,11 @@ CellLook OutputWriter::LookOf(Cell cell) const {
   look.bold = s.bold;
   look.underline = s.underline;
   look.reverse = s.reverse;
+  // In reverse video a blank shows its foreground, which bold brightens: there its
+  // background is what is not seen, and its bold is.
   if (g.sent.blank && !s.underline) {
     (s.reverse ? look.bg : look.fg) = CellLook::kUnseen;
-    look.bold = false;
+    if (!s.reverse) look.bold = false;
   }
   return look;
 }
@@ -92,8 +94,7 @@ SgrState OutputWriter::Target(const TerminalPen& pen, const CellLook& look) cons
   SgrState s;
   s.fg = look.fg == CellLook::kUnseen ? pen.sgr.fg : look.fg;
   s.bg = look.bg == CellLook::kUnseen ? pen.sgr.bg : look.bg;
-  bool blank = look.fg == CellLook::kUnseen || look.bg == CellLook::kUnseen;
-  s.bold = blank ? pen.sgr.bold : look.bold;
+  s.bold = look.fg == CellLook::kUnseen ? pen.sgr.bold : look.bold;
   s.underline = look.underline;
   s.reverse = look.reverse;
   // A blank that changes the rendition anyway takes the foreground of the next character

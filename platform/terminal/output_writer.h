@@ -15,7 +15,7 @@ namespace zentrel {
 
 // What one cell shows: its glyph and rendition, with what cannot be seen left out, so
 // that two cells which look the same compare equal. A blank's foreground and bold are not
-// seen (in reverse video its background is not seen instead).
+// seen (in reverse video its background is not seen instead, and its bold is).
 struct CellLook {
   int16_t glyph = -1;  // the lowest code sent as the same bytes; -1: not known
   int16_t fg = -1;     // palette index; kUnseen when it cannot be seen

@@ -160,6 +160,14 @@ class TerminalMatrixTest(unittest.TestCase):
         # Up to the errorlevels, then down past the blank row to Quit.
         p.send(up + down + down + b"\r")
         p.wait_for("save changes")
+        # Tab moves to the other button, which is seen without the cursor, in monochrome too.
+        row = self.find(p, "Exit without Save")[1]
+        buttons = lambda: [(c.data, c.fg, c.bg, c.bold, c.reverse, c.underscore)
+                           for c in (p.cell(x, row) for x in range(1, 81))]
+        ph.eventually(lambda: self.assertIn("Save & Exit", p.lines()[row - 1]))
+        before = buttons()
+        p.send(b"\t")
+        ph.eventually(lambda: self.assertNotEqual(buttons(), before, where + "Tab changes the buttons' look"))
         p.send(b"\x1b")
         self.assertEqual(p.wait_exit(), 0, where)
         self.assertIn("Exit from Setup", p.text())

@@ -120,6 +120,34 @@ void ExpectShows(const VtermScreen& vt, const Screen& s, const TerminalCaps& cap
 }
 
 // On xterm, once it has answered as xterm: repeats of any character.
+// On a monochrome terminal a reversed blank shows its bold (the brightened foreground is
+// its colour): a repaint after the terminal was lost (a resize, a stop) draws the title row
+// of the main screen bold and reversed from its first cell, as the first frame did,
+// whatever the rendition the pen came with.
+TEST(OutputWriter, AMonochromeRepaintDrawsEveryCellAsTheFirstFrameDid) {
+  Screen s(80, 25, Cell{177, 0x0F});
+  for (int column = 1; column <= 80; ++column) s.At(column, 1) = Cell{' ', 0x4F};
+  const std::string title = "Zentrel v3.04 Setup Program";
+  for (std::size_t i = 0; i < title.size(); ++i)
+    s.At(26 + static_cast<int>(i), 1) = Cell{static_cast<uint8_t>(title[i]), 0x4F};
+  Screen other(80, 25, Cell{'x', 0x07});
+  OutputWriter w(TerminalCaps::Vt100());
+  VtermScreen first(80, 25), repainted(80, 25);
+  first.Feed(w.Frame(s.Data(), 80, 25, HiddenCursor()));
+  repainted.Feed(w.Frame(other.Data(), 80, 25, HiddenCursor()));
+  w.Invalidate();
+  repainted.Feed(w.Frame(s.Data(), 80, 25, HiddenCursor()));
+  for (int row = 1; row <= 25; ++row) {
+    for (int column = 1; column <= 80; ++column) {
+      SCOPED_TRACE(std::to_string(column) + "," + std::to_string(row));
+      ASSERT_EQ(repainted.CellText(column, row), first.CellText(column, row));
+      ASSERT_EQ(repainted.Bold(column, row), first.Bold(column, row));
+      ASSERT_EQ(repainted.Reverse(column, row), first.Reverse(column, row));
+    }
+  }
+  EXPECT_TRUE(first.Bold(1, 1) && first.Reverse(1, 1)) << "the title row's first blank";
+}
+
 TEST(OutputWriter, FirstFrameOfTheShadedBackgroundRepeatsEachRow) {
   Screen s(80, 25, Cell{177, 0x0F});
   OutputWriter w(TerminalCaps::Xterm256());
