@@ -19,7 +19,7 @@ PathField::PathField(int column, int row, int width, const std::string& label, c
   SetLabel(label);
   SetValue(path);
   SetCase(kPathCase);
-  SetCaseWhileEditing(1);
+  SetCaseWhileEditing(true);
   SetOptions(kPathOptions);
   SetHelp(kHelpColumn, kHelpRow, help);
 }
