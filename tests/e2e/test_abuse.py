@@ -156,7 +156,10 @@ class AbuseTest(unittest.TestCase):
         seconds = float(os.environ.get("ZENTREL_STREAM_SECONDS", "2"))
         streams = {"Down keys": DOWN * 20000,
                    "motion reports": b"".join(b"\x1b[<32;32;%dM" % row for row in (11, 12, 14)) * 1666}
+        p = None
         for name, chunk in streams.items():
+            if p is not None:
+                p.close()  # a case that failed leaves its program holding the editor lock
             with self.subTest(stream=name):
                 p = self.start_in_menu()
                 pid = p.process.pid
@@ -180,7 +183,8 @@ class AbuseTest(unittest.TestCase):
                 watcher.join()
                 ended = time.monotonic()
                 if name == "Down keys":
-                    self.assertIn("RA TextFile Path", p.text(), "the Directories dialog")
+                    ph.eventually(lambda: self.assertIn("RA TextFile Path", p.text(),
+                                                        "the Directories dialog"))
                     p.send(b"\x1b")
                     p.wait_for("Setup Menu")
                     answered = time.monotonic() - ended - 0.050
