@@ -41,7 +41,7 @@ void OutputWriter::MakeGlyphs(bool line_drawing) {
   std::array<int16_t, kSlots> ids{};
   for (int c = 0; c < 256; ++c) {
     Glyph& g = glyphs_[static_cast<std::size_t>(c)];
-    g.sent = GlyphForTerminal(static_cast<uint8_t>(c), caps_, line_drawing);
+    g.sent = GlyphForTerminal(static_cast<uint8_t>(c), caps_, line_drawing, repeats_ != Repeats::kAny);
     uint32_t key = (static_cast<uint32_t>(g.sent.bytes.size()) << 24) | (g.sent.line_drawing ? 1u << 28 : 0u);
     for (std::size_t i = 0; i < g.sent.bytes.size() && i < 3; ++i)
       key |= static_cast<uint32_t>(static_cast<uint8_t>(g.sent.bytes[i])) << (8 * i);

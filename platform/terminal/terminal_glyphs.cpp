@@ -60,11 +60,12 @@ char Letter(uint8_t code) {
 
 char AsciiFor(uint8_t code) { return kAscii[code]; }
 
-// The codes the line-drawing set shows exactly as code page 437 does: ─ │ ┌ ┐ └ ┘ ├ ┤ ┬ ┴ ┼ ▒.
+// The codes the line-drawing set shows exactly as code page 437 does: ─ │ ┌ ┐ └ ┘ ├ ┤ ┬ ┴ ┼ ▒
+// and the middle dot ·.
 bool ExactInLineDrawing(uint8_t code) {
   switch (code) {
     case 177: case 179: case 180: case 191: case 192: case 193: case 194: case 195: case 196:
-    case 197: case 217: case 218:
+    case 197: case 217: case 218: case 250:
       return true;
     default:
       return false;
@@ -75,9 +76,11 @@ bool ExactInLineDrawing(uint8_t code) {
 
 char LineDrawingLetter(uint8_t code) { return Letter(code); }
 
-TerminalGlyph GlyphForTerminal(uint8_t code, const TerminalCaps& caps, bool line_drawing_in_utf8) {
+TerminalGlyph GlyphForTerminal(uint8_t code, const TerminalCaps& caps, bool line_drawing_in_utf8,
+                               bool middle_dot) {
   TerminalGlyph g;
-  if (caps.utf8 && line_drawing_in_utf8 && ExactInLineDrawing(code) && !caps.smacs.empty()) {
+  if (caps.utf8 && line_drawing_in_utf8 && ExactInLineDrawing(code) && (code != 250 || middle_dot) &&
+      !caps.smacs.empty()) {
     if (const char sent = caps.AcsChar(Letter(code)); sent != 0) {
       g.bytes = std::string(1, sent);
       g.line_drawing = true;

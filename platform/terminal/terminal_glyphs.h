@@ -20,9 +20,12 @@ struct TerminalGlyph {
 // other symbols a close character or '?'. No byte of 80h or above is sent then.
 // With `line_drawing_in_utf8` (a terminal that has shown that its line-drawing set draws
 // right in a UTF-8 locale), the single lines, their corners, tees and cross and the medium
-// shade 177 come from that set in a UTF-8 locale too, one byte a cell; the double lines,
-// the other shades and the blocks have no exact match there and stay UTF-8.
-TerminalGlyph GlyphForTerminal(uint8_t code, const TerminalCaps& caps, bool line_drawing_in_utf8 = false);
+// shade 177 come from that set in a UTF-8 locale too, one byte a cell, and with
+// `middle_dot` the middle dot 250 as well (the fill of empty fields; where UTF-8 glyphs are
+// repeated, its two bytes and a repeat cost less than switching sets around it); the double
+// lines, the other shades and the blocks have no exact match there and stay UTF-8.
+TerminalGlyph GlyphForTerminal(uint8_t code, const TerminalCaps& caps, bool line_drawing_in_utf8 = false,
+                               bool middle_dot = false);
 
 // The VT100 line-drawing letter that stands for a code ('l' for 201 and 218, 'a' for the
 // shades), or 0 when the code is not drawn from that set.

@@ -22,13 +22,14 @@ MISSING = x.missing() + ([] if shutil.which("xwd") else ["x11-apps"])
 # Every character the program sends from the set, alone and repeated, on a blue ground,
 # then the cursor hidden: in UTF-8 glyphs and in the set's letters ("ESC [ 9 b" repeats
 # the last one nine times).
-ROWS = [("┌─┬─┐▒▒▒", "lqwqkaaa"), ("│ │ │", "x x x"), ("├─┼─┤", "tqnqu"), ("└─┴─┘", "mqvqj")]
+ROWS = [("┌─┬─┐▒▒▒", "lqwqkaaa"), ("│ │ │", "x x x"), ("├─┼─┤", "tqnqu"), ("└─┴─┘", "mqvqj"),
+        ("···", "~~~")]
 UTF8 = "\x1b[?25l\x1b[97;44m" + "".join(
     "\x1b[%d;3H%s" % (n + 2, glyphs) for n, (glyphs, _) in enumerate(ROWS)) + \
-    "\x1b[7;3H" + "─" * 10 + "▒" * 10
+    "\x1b[8;3H" + "─" * 10 + "▒" * 10
 LETTERS = "\x1b[?25l\x1b[97;44m\x1b(0" + "".join(
     "\x1b[%d;3H%s" % (n + 2, letters) for n, (_, letters) in enumerate(ROWS)) + \
-    "\x1b[7;3Hq\x1b[9ba\x1b[9b\x1b(B"
+    "\x1b[8;3Hq\x1b[9ba\x1b[9b\x1b(B"
 # The same without the repeats, for a terminal that has none (rxvt-unicode).
 LETTERS_WRITTEN_OUT = LETTERS.replace("q\x1b[9ba\x1b[9b", "q" * 10 + "a" * 10)
 
