@@ -391,6 +391,37 @@ void OutputWriter::DrawRow(const Cell* row_cells, int row, const std::vector<boo
     if (following < 0) break;
     x = following;
   }
+  if (last < columns && !done_ && !(shown[last] == LookOf(row_cells[last]))) DrawCorner(row_cells, row);
+}
+
+// The bottom-right cell where writing it would scroll the screen (automatic margins
+// without xenl): with the margins off for it, or written one cell to the left and pushed
+// into place by inserting the cell before it. A terminal that can do neither keeps it
+// as it is.
+void OutputWriter::DrawCorner(const Cell* row_cells, int row) {
+  TerminalPen& pen = state_.pen;
+  const int corner = state_.columns - 1;
+  CellLook* shown = &state_.cells[static_cast<std::size_t>(row * state_.columns)];
+  if (!caps_.rmam.empty() && !caps_.smam.empty()) {
+    MoveTo(pen, out_, row, corner, true);
+    out_ += caps_.rmam;
+    PutCell(pen, out_, row_cells[corner]);
+    out_ += caps_.smam;
+  } else if (corner >= 1 && (!caps_.ich1.empty() || caps_.ich || (!caps_.smir.empty() && !caps_.rmir.empty()))) {
+    MoveTo(pen, out_, row, corner - 1, true);
+    PutCell(pen, out_, row_cells[corner]);
+    MoveTo(pen, out_, row, corner - 1, false);
+    const bool insert_mode = caps_.ich1.empty() && !caps_.ich;
+    out_ += !caps_.ich1.empty() ? caps_.ich1 : caps_.ich ? caps_.ich(1) : caps_.smir;
+    PutCell(pen, out_, row_cells[corner - 1]);
+    if (insert_mode) out_ += caps_.rmir;
+    shown[corner - 1] = LookOf(row_cells[corner - 1]);
+  } else {
+    return;
+  }
+  shown[corner] = LookOf(row_cells[corner]);
+  // Where the cursor is now, terminals differ: the next move is an absolute one.
+  pen.row = pen.column = -1;
 }
 
 void OutputWriter::PlaceCursor(const CursorState& cursor) {

@@ -117,6 +117,7 @@ class OutputWriter {
   std::string RunBytes(const Cell& cell, int count) const;
   void FillUpTo(const Cell* row_cells, int row, int column);
   void DrawRow(const Cell* row_cells, int row, const std::vector<bool>& changed);
+  void DrawCorner(const Cell* row_cells, int row);
   void PlaceCursor(const CursorState& cursor);
 
   // Whether the terminal is wider than the frame being drawn: no wrap after its last column.

@@ -372,6 +372,12 @@ bool LoadTerminalCaps(const char* term, const TerminalEnvironment& environment, 
     c.home = GetString("home");
     c.am = GetFlag("am");
     c.xenl = GetFlag("xenl");
+    c.ich1 = GetString("ich1");
+    c.ich = GetString1("ich");
+    c.smir = GetString("smir");
+    c.rmir = GetString("rmir");
+    c.smam = GetString("smam");
+    c.rmam = GetString("rmam");
     c.sgr0 = GetString("sgr0");
     c.bold = GetString("bold");
     c.dim = GetString("dim");

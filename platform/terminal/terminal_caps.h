@@ -48,6 +48,11 @@ struct TerminalCaps {
   std::string home;
   bool am = false;    // writing the last column wraps to the next line
   bool xenl = false;  // ... but only when the next character comes (no scroll at the corner)
+  // Where the wrap does not wait, the bottom-right cell is written without a scroll by
+  // writing its character one cell to the left and inserting the one before it (ich1, ich,
+  // or insert mode smir ... rmir), or with the margins off for it (rmam ... smam).
+  std::string ich1, smir, rmir, smam, rmam;
+  TermString1 ich;
 
   // --- Rendition ---
   std::string sgr0, bold, dim, rev, smul, blink;

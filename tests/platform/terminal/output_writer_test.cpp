@@ -148,6 +148,42 @@ TEST(OutputWriter, AMonochromeRepaintDrawsEveryCellAsTheFirstFrameDid) {
   EXPECT_TRUE(first.Bold(1, 1) && first.Reverse(1, 1)) << "the title row's first blank";
 }
 
+// Terminals whose wrap does not wait (automatic margins without xenl: ansi, cons25, sun)
+// would scroll at the bottom-right cell: it is written one cell to the left and pushed into
+// place by inserting the cell before it, so row 25 has all its 80 cells and nothing scrolls.
+// pcansi can neither insert nor turn its margins off: its corner stays as it was.
+TEST(OutputWriter, TheBottomRightCellIsWrittenWithoutAScrollWhereTheWrapDoesNotWait) {
+  for (const char* term : {"ansi", "cons25", "sun", "pcansi"}) {
+    SCOPED_TRACE(term);
+    TerminalCaps caps;
+    std::string error;
+    ASSERT_TRUE(LoadTerminalCaps(term, TerminalEnvironment{.terminal_palette = true}, -1, false, caps, error));
+    ASSERT_TRUE(caps.am && !caps.xenl);
+    const bool can = std::string(term) != "pcansi";
+    Screen s(80, 25, Cell{'.', 0x07});
+    for (int column = 1; column <= 80; ++column) s.At(column, 1) = Cell{'T', 0x07};
+    s.At(79, 25) = Cell{'Y', 0x07};
+    s.At(80, 25) = Cell{'Z', 0x07};
+    OutputWriter w(caps);
+    const std::string f = w.Frame(s.Data(), 80, 25, HiddenCursor());
+    VtermScreen vt(80, 25, false);
+    vt.Feed(f);
+    EXPECT_EQ(vt.CellText(1, 1), "T") << "nothing scrolled";
+    EXPECT_EQ(vt.CellText(79, 25), "Y");
+    EXPECT_EQ(vt.CellText(80, 25), can ? "Z" : " ");
+    // What a terminal without xenl would do at once: no character is written while the
+    // cursor is at the bottom-right cell, outside insert mode.
+    EXPECT_EQ(f.find("\x1b[25;80H"), std::string::npos) << Escaped(f);
+    // The next frame finds the corner as it left it: nothing to send.
+    EXPECT_EQ(Escaped(w.Frame(s.Data(), 80, 25, HiddenCursor())), "");
+    s.At(80, 25) = Cell{'W', 0x07};
+    vt.Feed(w.Frame(s.Data(), 80, 25, HiddenCursor()));
+    EXPECT_EQ(vt.CellText(80, 25), can ? "W" : " ");
+    EXPECT_EQ(vt.CellText(79, 25), "Y");
+    EXPECT_EQ(vt.CellText(1, 1), "T");
+  }
+}
+
 TEST(OutputWriter, FirstFrameOfTheShadedBackgroundRepeatsEachRow) {
   Screen s(80, 25, Cell{177, 0x0F});
   OutputWriter w(TerminalCaps::Xterm256());
