@@ -25,8 +25,6 @@ class ScreenPlacement {
 
   // The terminal's size; answers true when that moved the screen on it.
   bool SetTerminalSize(int columns, int rows);
-  int TerminalColumns() const { return columns_; }
-  int TerminalRows() const { return rows_; }
 
   bool Fits() const { return columns_ >= kMinColumns && rows_ >= kMinRows; }
   // Whether there are terminal cells around the screen.

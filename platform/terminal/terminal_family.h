@@ -58,7 +58,6 @@ struct TerminalFamily {
   bool answered = false;
   TerminalKind answer = TerminalKind::kOther;
 
-  bool InTmux() const { return multiplexer == Multiplexer::kTmux; }
   bool InGnuScreen() const { return multiplexer == Multiplexer::kGnuScreen; }
   bool Xterm() const { return emulator == Emulator::kXterm; }
   bool Rxvt() const { return emulator == Emulator::kRxvt; }

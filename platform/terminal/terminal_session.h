@@ -51,7 +51,6 @@ class TerminalSession {
   // Whether Ctrl-C, Ctrl-\ and Ctrl-Z are signals (on from Begin) or keys like any other,
   // for a wait in which Ctrl-C answers as a key does.
   bool SetSignalKeys(bool on);
-  bool Active() const { return active_; }
 
   // Catches the signals of the process for this session: SIGWINCH and SIGCONT wake the
   // wait; SIGTSTP restores the terminal and stops (where no stop can happen, without job
@@ -72,8 +71,7 @@ class TerminalSession {
   bool WriteAll(std::string_view bytes);
   bool Size(int& columns, int& rows) { return system_.WindowSize(out_fd_, columns, rows); }
 
-  // The bytes Restore sends, reset strings in reverse order.
-  const std::string& RestoreString() const { return restore_; }
+  // The settings the terminal had before Begin, which Restore puts back.
   const termios& SavedSettings() const { return saved_; }
 
   // The raw input settings made from the terminal's own: no echo, no line editing,
