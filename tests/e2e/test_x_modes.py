@@ -1,6 +1,7 @@
 """What the program leaves behind in real X terminals: xterm with metaSendsEscape on and
-off sends the same bytes for Alt-d after a run as before it, and xterm reports the same
-cursor shape after a run as before it, whatever shape the user had.
+off sends the same bytes for Alt-d after a run as before it, xterm reports the same
+cursor shape after a run as before it, whatever shape the user had, and rxvt-unicode's
+own steady cursor, which cannot be asked, is steady after a run.
 
 The terminal runs tty_reporter.py, which reads a key and asks the cursor shape, runs the
 program (left with Enter, q and Esc), and does both again."""
@@ -17,6 +18,16 @@ import x_harness as x  # noqa: E402
 BINARY = os.environ.get("ZENTREL_BINARY", "")
 REPORTER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "tty_reporter.py")
 MISSING = x.missing()
+
+
+def blinking(terminal):
+    """Whether the window changes by itself over 1.2 s, while nothing is written to it: its
+    cursor blinks (rxvt-unicode blinks twice a second)."""
+    pictures = set()
+    for _ in range(8):
+        pictures.add(hash(terminal.picture()))
+        time.sleep(0.15)
+    return len(pictures) > 1
 
 
 @unittest.skipIf(MISSING, "real X terminal tests need the packages: %s" % " ".join(MISSING))
@@ -58,8 +69,10 @@ class ModesAsFound(unittest.TestCase):
                               env=env, cwd=directory.name, options=options)
         self.addCleanup(terminal.close)
         seen = {}
+        self.blinks = {}
         for n in (1, 2):
             self.wait_line("ready %d" % n)
+            self.blinks[n] = blinking(terminal)
             terminal.keys("alt+d")
             seen[n] = (self.wait_line("key %d" % n), self.wait_line("shape %d" % n))
             if n == 1:
@@ -87,6 +100,13 @@ class ModesAsFound(unittest.TestCase):
                 if shape:
                     self.assertEqual(seen[1][1], ["%s_q" % shape])
                 self.assertEqual(seen[2][1], seen[1][1], "the same shape after the run")
+
+    def test_rxvt_unicode_keeps_its_steady_cursor(self):
+        # rxvt-unicode cannot be asked for its shape, and its DECSCUSR 0 is a blinking block:
+        # its own default, a steady block, is given back.
+        self.run_in("urxvt", ["-xrm", "URxvt.cursorBlink: false"])
+        self.assertFalse(self.blinks[1], "steady before the run")
+        self.assertFalse(self.blinks[2], "steady after the run")
 
 
 if __name__ == "__main__":

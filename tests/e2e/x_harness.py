@@ -37,6 +37,45 @@ class XError(Exception):
     pass
 
 
+def window_pixels(display_name, window):
+    """The pixels of an X window, read with libX11's XGetImage (ctypes, no other package)."""
+    import ctypes
+    import ctypes.util
+
+    class XWindowAttributes(ctypes.Structure):
+        _fields_ = [("x", ctypes.c_int), ("y", ctypes.c_int), ("width", ctypes.c_int),
+                    ("height", ctypes.c_int), ("rest", ctypes.c_char * 256)]
+
+    class XImage(ctypes.Structure):
+        _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
+                    ("format", ctypes.c_int), ("data", ctypes.c_void_p), ("byte_order", ctypes.c_int),
+                    ("bitmap_unit", ctypes.c_int), ("bitmap_bit_order", ctypes.c_int),
+                    ("bitmap_pad", ctypes.c_int), ("depth", ctypes.c_int),
+                    ("bytes_per_line", ctypes.c_int), ("bits_per_pixel", ctypes.c_int)]
+
+    x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XGetWindowAttributes.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(XWindowAttributes)]
+    x11.XGetImage.restype = ctypes.POINTER(XImage)
+    x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
+                              ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    display = x11.XOpenDisplay(display_name.encode())
+    if not display:
+        raise XError("cannot open the display " + display_name)
+    try:
+        attributes = XWindowAttributes()
+        x11.XGetWindowAttributes(display, window, ctypes.byref(attributes))
+        image = x11.XGetImage(display, window, 0, 0, attributes.width, attributes.height,
+                              0xFFFFFFFF, 2)  # AllPlanes, ZPixmap
+        if not image:
+            raise XError("no image of the window")
+        return ctypes.string_at(image.contents.data, image.contents.bytes_per_line * image.contents.height)
+    finally:
+        x11.XCloseDisplay(display)
+
+
 def missing():
     """The Debian packages of the programs that are not installed."""
     return [package for program, package in PROGRAMS.items() if shutil.which(program) is None]
@@ -157,6 +196,11 @@ class Terminal:
 
     def alive(self):
         return self.process.poll() is None
+
+    def picture(self):
+        """The window's pixels as bytes (XGetImage through libX11), to compare two moments:
+        a cursor that blinks changes them by itself."""
+        return window_pixels(self.display.name, int(self.window))
 
     def close(self):
         stop(self.process)
