@@ -222,7 +222,11 @@ void OutputWriter::PutCell(TerminalPen& pen, std::string& out, const Cell& cell)
   SgrState s = TargetFor(pen, cell);
   out += SgrChange(pen.sgr, s, codes_);
   pen.sgr = s;
-  if (g.line_drawing != pen.line_drawing) {
+  // A space shows the same in the line-drawing set, so the set stays for it (where the set
+  // is used in UTF-8, on the terminals proven to draw it right there; rxvt-unicode draws
+  // capitals in it otherwise than in the normal set).
+  const bool same_in_both = line_drawing_ && g.bytes == " ";
+  if (g.line_drawing != pen.line_drawing && !(pen.line_drawing && same_in_both)) {
     out += g.line_drawing ? caps_.smacs : caps_.rmacs;
     pen.line_drawing = g.line_drawing;
   }
