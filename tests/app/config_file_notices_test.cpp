@@ -31,14 +31,19 @@ std::vector<uint8_t> DoorFile() {
 
 class FileNoticesTest : public ProgramTest {
  protected:
-  // The index of the first kept frame showing the text anywhere, or -1.
-  int FrameIndexShowing(const std::string& text) const {
-    const auto& frames = m.host.KeptFrames();
+  // The index of the first frame kept by the machine that shows the text on one row and
+  // next_line (when given) on the row below it, or -1.
+  static int FrameIndexShowing(const test::ScriptedMachine& machine, const std::string& text,
+                               const std::string& next_line = "") {
+    const auto& frames = machine.host.KeptFrames();
     for (std::size_t i = 0; i < frames.size(); ++i)
       for (int row = 1; row <= 25; ++row)
-        if (RowOf(frames[i], row).find(text) != std::string::npos) return static_cast<int>(i);
+        if (RowOf(frames[i], row).find(text) != std::string::npos &&
+            (next_line.empty() || (row < 25 && RowOf(frames[i], row + 1).find(next_line) != std::string::npos)))
+          return static_cast<int>(i);
     return -1;
   }
+  int FrameIndexShowing(const std::string& text) const { return FrameIndexShowing(m, text); }
   bool Showed(const std::string& text) const { return FrameIndexShowing(text) >= 0; }
   // The rows inside the frame of the first box titled " Warning! ", without the spaces and
   // shadow blocks at their ends; the button's row reads "OK".
@@ -323,12 +328,7 @@ TEST_F(FileNoticesTest, AFileChangedOnDiskIsNotOverwrittenUnlessTheSysopSaysSo) 
     mm.Key(c.answer);
     ConfigRecord r;
     EXPECT_EQ(RunOn(mm, r), 0);
-    bool asked = false;
-    for (const auto& f : mm.host.KeptFrames())
-      for (int row = 1; row <= 25; ++row)
-        asked = asked || RowOf(f, row).find(" ZENTREL.CFG was changed on disk after Setup loaded it. ") !=
-                             std::string::npos;
-    EXPECT_TRUE(asked);
+    EXPECT_GE(FrameIndexShowing(mm, " ZENTREL.CFG was changed on disk after Setup loaded it. "), 0);
     std::vector<uint8_t> ours = DoorFile();
     ours[274] = 7;
     EXPECT_EQ(mm.files.files[kFile], c.overwritten ? ours : theirs);
@@ -360,13 +360,10 @@ TEST_F(FileNoticesTest, AFileThatCouldNotBeReadIsReplacedOnlyWhenTheSysopSaysSo)
     mm.Key(c.answer);
     ConfigRecord r;
     EXPECT_EQ(RunOn(mm, r), 0);
-    bool asked = false;
-    for (const auto& f : mm.host.KeptFrames())
-      for (int row = 1; row + 1 <= 25; ++row)
-        asked = asked || (RowOf(f, row).find(" You may not read ZENTREL.CFG. ") != std::string::npos &&
-                          RowOf(f, row + 1).find(" Saving replaces all of its settings with those shown here. ") !=
-                              std::string::npos);
-    EXPECT_TRUE(asked) << mm.Dump();
+    EXPECT_GE(FrameIndexShowing(mm, " You may not read ZENTREL.CFG. ",
+                                " Saving replaces all of its settings with those shown here. "),
+              0)
+        << mm.Dump();
     std::vector<uint8_t> defaults_and_ours = DefaultFileBytes();
     defaults_and_ours[274] = 7;
     EXPECT_EQ(mm.files.files[kFile], c.replaced ? defaults_and_ours : DoorFile());

@@ -165,25 +165,31 @@ std::string CaseName(const testing::TestParamInfo<Case>& info) {
   return name;
 }
 
+// One save of rec as the program makes it (create, write, close); answers the step that
+// failed (kNone when none did) and its error.
+std::pair<Step, int> SaveSteps(PosixFileSystem& files, const Bytes& rec) {
+  FileSystem::Handle h = -1;
+  Step step = Step::kCreate;
+  int error = files.Create("ZENTREL.CFG", h);
+  if (!error) {
+    step = Step::kWrite;
+    error = files.Write(h, rec.data(), rec.size());
+  }
+  if (!error) {
+    step = Step::kClose;
+    error = files.Close(h);
+  }
+  return {error ? step : Step::kNone, error};
+}
+
 class SaveWayTest : public RealFilesTest, public testing::WithParamInterface<Case> {
  protected:
   // Runs one save of Record(9) through faulty calls; answers the error and the step.
   std::pair<Step, int> SaveThrough(FaultyCalls& calls, Way& way) {
     PosixFileSystem files(calls);
-    const Bytes rec = Record(9);
-    FileSystem::Handle h = -1;
-    Step step = Step::kCreate;
-    int error = files.Create("ZENTREL.CFG", h);
-    if (!error) {
-      step = Step::kWrite;
-      error = files.Write(h, rec.data(), rec.size());
-    }
-    if (!error) {
-      step = Step::kClose;
-      error = files.Close(h);
-    }
+    const auto result = SaveSteps(files, Record(9));
     way = files.LastSaveWay();
-    return {error ? step : Step::kNone, error};
+    return result;
   }
 };
 
@@ -293,18 +299,8 @@ TEST_F(SaveWayTest, AppendOnlyAndImmutableLeaveNoTemporaryAndNameTheStep) {
     // What the start-up warning is told: such a file cannot be saved.
     EXPECT_EQ(files.Examine("ZENTREL.CFG").write_error, c.attributes.count("ZENTREL.CFG") ? EPERM : 0);
     const Bytes rec = Record(9);
-    FileSystem::Handle h = -1;
-    Step step = Step::kCreate;
-    int error = files.Create("ZENTREL.CFG", h);
-    if (!error) {
-      step = Step::kWrite;
-      error = files.Write(h, rec.data(), rec.size());
-    }
-    if (!error) {
-      step = Step::kClose;
-      error = files.Close(h);
-    }
-    EXPECT_EQ(error ? step : Step::kNone, c.failing_step);
+    const auto [step, error] = SaveSteps(files, rec);
+    EXPECT_EQ(step, c.failing_step);
     EXPECT_EQ(error, c.error);
     EXPECT_EQ(files.FailedStep(), c.step);
     EXPECT_EQ(Get("ZENTREL.CFG"), c.content == Content::kOld ? Record(1, 300) : rec);
