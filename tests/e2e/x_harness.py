@@ -167,11 +167,12 @@ class Terminal:
                 self.window = found[0]
             elif self.process.poll() is not None or time.monotonic() > deadline:
                 status = self.process.poll()
+                stop(self.process)
+                self.errors.seek(0)  # what it said, read before close() throws it away
+                said = self.errors.read().decode(errors="replace").strip()
                 self.close()
-                self.errors.seek(0)
                 raise XError("no window of %s appeared (%s); it said: %s" % (
-                    kind, "still running" if status is None else "exit status %d" % status,
-                    self.errors.read().decode(errors="replace").strip()))
+                    kind, "still running" if status is None else "exit status %d" % status, said))
             else:
                 time.sleep(0.05)
         display.run("xdotool", "windowfocus", "--sync", self.window)
