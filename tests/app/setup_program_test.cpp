@@ -23,7 +23,10 @@ uint8_t MenuAttr(const ScriptedHost::Frame& f, int entry) {
   return f.cells[static_cast<std::size_t>((kMenuEntryRow + entry - 1) * 80 + kMenuTextColumn - 1)].attr;
 }
 
-class SetupProgramTest : public ProgramTest {};
+class SetupProgramTest : public ProgramTest {
+ protected:
+  static void EditThenQuit(test::ScriptedMachine& mm);
+};
 
 TEST_F(SetupProgramTest, SaveWithoutAFileWritesTheDefaultsAndSaysGoodbye) {
   m.Key(kKeyEnter);  // credit box
@@ -60,12 +63,30 @@ TEST_F(SetupProgramTest, AScriptThatRunsOutFailsAtTheTestShowingTheScreen) {
   EXPECT_EQ(message.find('\xB1'), std::string::npos) << "a code page 437 byte";
 }
 
+// One edit to lose: the BBS specifics' first box ("Ask for Voice Phone") checked and kept.
+void CheckVoicePhone(test::ScriptedMachine& mm) {
+  mm.Key('B');
+  mm.Key(' ');
+  mm.Key(kKeyF10);
+}
+
+// A machine that shows the credit box, makes that one edit and asks to quit: the exit
+// prompt comes next.
+void SetupProgramTest::EditThenQuit(test::ScriptedMachine& mm) {
+  Prepare(mm);
+  mm.Key(kKeyEnter);
+  CheckVoicePhone(mm);
+  mm.Key('Q');
+}
+
+// A way of answering the exit prompt, named for the trace.
+struct Answer {
+  const char* name;
+  void (*answer)(test::ScriptedMachine&);
+};
+
 TEST_F(SetupProgramTest, EveryWayOutWithoutSavingCreatesNoFile) {
-  struct Case {
-    const char* name;
-    void (*answer)(test::ScriptedMachine&);
-  };
-  const Case cases[] = {
+  const Answer cases[] = {
       {"second button by hot key", [](test::ScriptedMachine& mm) { mm.Key('e'); }},
       {"second button by Tab and Enter",
        [](test::ScriptedMachine& mm) {
@@ -76,7 +97,7 @@ TEST_F(SetupProgramTest, EveryWayOutWithoutSavingCreatesNoFile) {
       // The prompt spans columns 19 to 59 and rows 9 to 15: its close square is at (22, 9).
       {"close icon", [](test::ScriptedMachine& mm) { mm.Click(22, 9); }},
   };
-  for (const Case& c : cases) {
+  for (const Answer& c : cases) {
     SCOPED_TRACE(c.name);
     test::ScriptedMachine mm;
     mm.gap_ms = 200;
@@ -91,12 +112,6 @@ TEST_F(SetupProgramTest, EveryWayOutWithoutSavingCreatesNoFile) {
   }
 }
 
-// One edit to lose: the BBS specifics' first box ("Ask for Voice Phone") checked and kept.
-void CheckVoicePhone(test::ScriptedMachine& mm) {
-  mm.Key('B');
-  mm.Key(' ');
-  mm.Key(kKeyF10);
-}
 
 std::vector<uint8_t> DefaultsWithVoicePhone() {
   std::vector<uint8_t> bytes = DefaultFileBytes();
@@ -105,22 +120,15 @@ std::vector<uint8_t> DefaultsWithVoicePhone() {
 }
 
 TEST_F(SetupProgramTest, WithChangesEscAndTheCloseSquareGoBackToTheMenuWithTheEdits) {
-  struct Case {
-    const char* name;
-    void (*answer)(test::ScriptedMachine&);
-  };
-  const Case cases[] = {
+  const Answer cases[] = {
       {"Esc", [](test::ScriptedMachine& mm) { mm.Key(kKeyEsc); }},
       {"close square", [](test::ScriptedMachine& mm) { mm.Click(22, 9); }},
   };
-  for (const Case& c : cases) {
+  for (const Answer& c : cases) {
     SCOPED_TRACE(c.name);
     test::ScriptedMachine mm;
-    Prepare(mm);
     ConfigRecord r;
-    mm.Key(kKeyEnter);
-    CheckVoicePhone(mm);
-    mm.Key('Q');
+    EditThenQuit(mm);
     c.answer(mm);
     mm.Key('Q');  // the menu again: the edit is still there to save
     mm.Key('S');
@@ -145,11 +153,7 @@ TEST_F(SetupProgramTest, WithChangesEscAndTheCloseSquareGoBackToTheMenuWithTheEd
 }
 
 TEST_F(SetupProgramTest, WithChangesOnlyExitWithoutSaveLeavesWithoutSaving) {
-  struct Case {
-    const char* name;
-    void (*answer)(test::ScriptedMachine&);
-  };
-  const Case cases[] = {
+  const Answer cases[] = {
       {"hot key E", [](test::ScriptedMachine& mm) { mm.Key('E'); }},
       {"hot key e", [](test::ScriptedMachine& mm) { mm.Key('e'); }},
       {"Tab and Enter",
@@ -158,14 +162,11 @@ TEST_F(SetupProgramTest, WithChangesOnlyExitWithoutSaveLeavesWithoutSaving) {
          mm.Key(kKeyEnter);
        }},
   };
-  for (const Case& c : cases) {
+  for (const Answer& c : cases) {
     SCOPED_TRACE(c.name);
     test::ScriptedMachine mm;
-    Prepare(mm);
     ConfigRecord r;
-    mm.Key(kKeyEnter);
-    CheckVoicePhone(mm);
-    mm.Key('Q');
+    EditThenQuit(mm);
     c.answer(mm);
     EXPECT_EQ(RunOn(mm, r), 0);
     EXPECT_FALSE(mm.files.Exists("ZENTREL.CFG"));
@@ -177,11 +178,8 @@ TEST_F(SetupProgramTest, WithChangesTheSaveKeysStillSave) {
   for (const uint16_t key : {uint16_t{kKeyF10}, uint16_t{kKeyCtrlS}, uint16_t{'S'}, uint16_t{'s'}}) {
     SCOPED_TRACE(key);
     test::ScriptedMachine mm;
-    Prepare(mm);
     ConfigRecord r;
-    mm.Key(kKeyEnter);
-    CheckVoicePhone(mm);
-    mm.Key('Q');
+    EditThenQuit(mm);
     mm.Key(key);
     EXPECT_EQ(RunOn(mm, r), 0);
     EXPECT_EQ(mm.files.files["ZENTREL.CFG"], DefaultsWithVoicePhone());
