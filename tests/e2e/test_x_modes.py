@@ -32,15 +32,7 @@ def blinking(terminal):
 
 @unittest.skipIf(MISSING, "real X terminal tests need the packages: %s" % " ".join(MISSING))
 @unittest.skipUnless(BINARY and os.access(BINARY, os.X_OK), "ZENTREL_BINARY is not built")
-class ModesAsFound(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.display = x.Display()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.display.close()
-
+class ModesAsFound(x.DisplayTest):
     def lines(self):
         try:
             with open(self.log) as f:

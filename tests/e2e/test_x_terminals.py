@@ -58,15 +58,7 @@ KEYPAD_OPERATORS = [("+", ord("+")), ("-", ord("-")), ("*", ord("*")), ("/", ord
 
 @unittest.skipIf(MISSING, "real X terminal tests need the packages: %s" % " ".join(MISSING))
 @unittest.skipUnless(PROBE and os.access(PROBE, os.X_OK), "key_probe is not built")
-class RealXTerminalKeys(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.display = x.Display()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.display.close()
-
+class RealXTerminalKeys(x.DisplayTest):
     def start(self, kind, term):
         directory = tempfile.TemporaryDirectory(prefix="zentrel-x-")
         self.addCleanup(directory.cleanup)

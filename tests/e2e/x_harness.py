@@ -20,6 +20,7 @@ import shutil
 import subprocess
 import tempfile
 import time
+import unittest
 
 # The programs the harness runs, with the Debian packages they come in.
 PROGRAMS = {"Xvfb": "xvfb", "xterm": "xterm", "urxvt": "rxvt-unicode", "xdotool": "xdotool"}
@@ -212,3 +213,15 @@ class Terminal:
 
     def __exit__(self, *exc):
         self.close()
+
+
+class DisplayTest(unittest.TestCase):
+    """A test case whose tests share one Xvfb display, self.display, started for the class."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.display = Display()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.display.close()
