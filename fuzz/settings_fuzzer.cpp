@@ -123,7 +123,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     FUZZ_CHECK(files.files[kFile] == file);
   }
 
-  if (run_set && file.size() >= 290 && ParseCommandLine({"set", argument}).action == CommandLine::Action::kSet) {
+  // The argument as one NAME=VALUE; "--from=FILE" is set's option (its input, which the
+  // caller reads, is empty here) and not a setting.
+  const CommandLine one_set = ParseCommandLine({"set", argument});
+  if (run_set && file.size() >= 290 && one_set.action == CommandLine::Action::kSet && !one_set.from) {
     files.files[kFile] = file;
     const CommandOutput set = Run({"set", argument});
     const std::string name = argument.substr(0, argument.find('='));
