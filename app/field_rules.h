@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "app/config_record.h"
-#include "forms/string_field.h"
+#include "text/letter_case.h"
 
 namespace zentrel {
 
@@ -16,7 +16,7 @@ namespace zentrel {
 inline constexpr char kTimePicture[] = "##:##";
 
 // Paths are shown, typed and stored in upper case.
-inline constexpr uint8_t kPathCase = StringField::kCaseUpper;
+inline constexpr LetterCase kPathCase = kCaseUpper;
 
 // What is wrong with a time of day in the record's form "HHMM": nothing, or it is not
 // four digits, or its hours are above 23, or its minutes above 59.

@@ -4,6 +4,7 @@
 
 #include "forms/field_options.h"
 #include "forms/form_result.h"
+#include "text/letter_case.h"
 
 namespace zentrel {
 
@@ -43,7 +44,7 @@ class FormStyle {
 
   // Defaults of new edit fields.
   uint8_t FillChar() const { return fill_char_; }
-  uint8_t CaseMode() const { return case_mode_; }
+  LetterCase CaseMode() const { return case_mode_; }
   uint8_t EditCaseMode() const { return edit_case_mode_; }
   uint8_t Justification() const { return justification_; }  // 0 left, 1 centred, 2 right
   uint8_t CursorPlacement() const { return cursor_placement_; }  // 0 start, 1 end, 2 keep
@@ -58,7 +59,7 @@ class FormStyle {
   ColourGroup field_;
   uint8_t help_attr_ = 0;
   uint8_t fill_char_ = 250;
-  uint8_t case_mode_ = 3;
+  LetterCase case_mode_ = kCaseAsTyped;
   uint8_t edit_case_mode_ = 0;
   uint8_t justification_ = 0;
   uint8_t cursor_placement_ = 2;

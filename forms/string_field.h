@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "forms/edit_field.h"
+#include "text/letter_case.h"
 
 namespace zentrel {
 
@@ -14,11 +15,6 @@ namespace zentrel {
 //   path.SetCaseWhileEditing(true);   // typed letters show and are kept in upper case
 class StringField : public EditField {
  public:
-  static constexpr uint8_t kCaseLower = 0;
-  static constexpr uint8_t kCaseUpper = 1;
-  static constexpr uint8_t kCaseWords = 2;  // the first letter of every word in upper case
-  static constexpr uint8_t kCaseAsTyped = 3;
-
   // As EditField; the case settings from Style().
   StringField(int column, int row, int width);
 
@@ -26,15 +22,15 @@ class StringField : public EditField {
   // editing), then shows it cut to the field and padded with FillChar.
   void DrawValue(DisplayMode mode) override;
 
-  void SetCase(uint8_t mode) { case_mode_ = mode; }
-  uint8_t CaseMode() const { return case_mode_; }
+  void SetCase(LetterCase mode) { case_mode_ = mode; }
+  LetterCase CaseMode() const { return case_mode_; }
   void SetCaseWhileEditing(bool on) { case_while_editing_ = on; }
   bool CaseWhileEditing() const { return case_while_editing_; }
 
  protected:
   void ConvertValueCase();
 
-  uint8_t case_mode_;
+  LetterCase case_mode_;
   bool case_while_editing_;
 };
 

@@ -76,19 +76,19 @@ std::string FitText(int mode, const std::string& text, int width, uint8_t fill) 
   return field;
 }
 
-std::string ConvertCase(int mode, const std::string& text) {
+std::string ConvertCase(LetterCase mode, const std::string& text) {
   std::string s = Short(text);
   auto map = [&s](uint8_t (*proc)(uint8_t)) {
     for (char& ch : s) ch = static_cast<char>(proc(static_cast<uint8_t>(ch)));
   };
   switch (mode) {
-    case 0:
+    case kCaseLower:
       map(g_case.low);
       break;
-    case 1:
+    case kCaseUpper:
       map(g_case.up);
       break;
-    case 2: {
+    case kCaseWords: {
       map(g_case.low);
       bool word_start = true;
       for (char& ch : s) {

@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <string>
 
+#include "text/letter_case.h"
+
 namespace zentrel {
 
 // The text operations of fields, menus, buttons and boxes. Every one takes short strings
@@ -37,9 +39,9 @@ inline std::string FitLeft(const std::string& text, int width, uint8_t fill) {
   return FitText(0, text, width, fill);
 }
 
-// 0 lower case, 1 upper case, 2 lower case with every word's first letter in upper case
-// (a word starts after a space: "12abc de" becomes "12Abc De"); any other mode leaves it.
-std::string ConvertCase(int mode, const std::string& text);
+// kCaseLower, kCaseUpper, or kCaseWords: lower case with every word's first letter in upper
+// case (a word starts after a space: "12abc de" becomes "12Abc De"); any other case leaves it.
+std::string ConvertCase(LetterCase mode, const std::string& text);
 
 // The value shown through a picture mask: '!', '#', '*' and '@' take the next character
 // of the value (fill once it runs out), every other character is shown as it is.

@@ -27,7 +27,7 @@ TEST(FormStyleTest, ColourDefaultsFollowTheDisplay) {
   EXPECT_EQ(Style().FieldColour(4), 71);
   EXPECT_EQ(Style().HelpAttr(), 0);
   EXPECT_EQ(Style().FillChar(), 250);
-  EXPECT_EQ(Style().CaseMode(), 3);
+  EXPECT_EQ(Style().CaseMode(), kCaseAsTyped);
   EXPECT_EQ(Style().EditCaseMode(), 0);
   EXPECT_EQ(Style().Justification(), 0);
   EXPECT_EQ(Style().CursorPlacement(), 2);

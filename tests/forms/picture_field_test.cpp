@@ -161,7 +161,7 @@ TEST_F(PictureFieldTest, DeleteAndBackspaceCloseUpTheInputCells) {
 
 TEST_F(PictureFieldTest, CaseConversionWhenUnfocusedOnly) {
   PictureField code(40, 5, "**-**");
-  code.SetCase(StringField::kCaseUpper);
+  code.SetCase(kCaseUpper);
   code.SetCaseWhileEditing(true);
   code.SetValue("abcd");
   code.Draw(kFocused);

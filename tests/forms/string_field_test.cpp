@@ -17,7 +17,7 @@ using StringFieldTest = FieldTest;
 
 TEST_F(StringFieldTest, StartsWithTheStyleDefaults) {
   StringField field(40, 5, 10);
-  EXPECT_EQ(field.CaseMode(), StringField::kCaseAsTyped);
+  EXPECT_EQ(field.CaseMode(), kCaseAsTyped);
   EXPECT_FALSE(field.CaseWhileEditing());
   EXPECT_EQ(field.Options(), kOptionEmptyAccepted);
   EXPECT_EQ(field.FillChar(), 250);
@@ -27,14 +27,14 @@ TEST_F(StringFieldTest, StartsWithTheStyleDefaults) {
 
 TEST_F(StringFieldTest, CaseModeChangesTheStoredValueWhenDrawnUnfocused) {
   const struct {
-    uint8_t mode;
+    LetterCase mode;
     const char* expected;
   } cases[] = {
-      {StringField::kCaseLower, "hello world 12ab"},
-      {StringField::kCaseUpper, "HELLO WORLD 12AB"},
-      {StringField::kCaseWords, "Hello World 12Ab"},  // digits do not end a word start
-      {StringField::kCaseAsTyped, "hELLO wORLD 12aB"},
-      {7, "hELLO wORLD 12aB"},
+      {kCaseLower, "hello world 12ab"},
+      {kCaseUpper, "HELLO WORLD 12AB"},
+      {kCaseWords, "Hello World 12Ab"},  // digits do not end a word start
+      {kCaseAsTyped, "hELLO wORLD 12aB"},
+      {static_cast<LetterCase>(7), "hELLO wORLD 12aB"},  // past the named ones: unchanged
   };
   for (const auto& c : cases) {
     StringField field(40, 5, 20);
@@ -51,7 +51,7 @@ TEST_F(StringFieldTest, CaseModeChangesTheStoredValueWhenDrawnUnfocused) {
 
 TEST_F(StringFieldTest, LeavingConvertsTheTypedValue) {
   StringField path(40, 5, 12), other(40, 7, 5);
-  path.SetCase(StringField::kCaseUpper);
+  path.SetCase(kCaseUpper);
   m.Type("c:\\ra");
   EXPECT_EQ(m.host.Tones().size(), 0u);
   Press({kKeyTab});
@@ -62,7 +62,7 @@ TEST_F(StringFieldTest, LeavingConvertsTheTypedValue) {
 
 TEST_F(StringFieldTest, CaseWhileEditingShowsEachTypedLetterConverted) {
   StringField path(40, 5, 12);
-  path.SetCase(StringField::kCaseUpper);
+  path.SetCase(kCaseUpper);
   path.SetCaseWhileEditing(true);
   m.host.KeepFrames(true);
   m.Type("ab");
@@ -81,7 +81,7 @@ TEST_F(StringFieldTest, CaseWhileEditingShowsEachTypedLetterConverted) {
 
 TEST_F(StringFieldTest, LongValueShowsItsFirstCharacters) {
   StringField field(40, 5, 4);
-  field.SetCase(StringField::kCaseUpper);
+  field.SetCase(kCaseUpper);
   field.SetValue("abcdefgh");
   Screen().WriteAt(44, 5, 7, ">");
   field.Draw(kNormal);

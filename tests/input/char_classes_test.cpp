@@ -63,7 +63,7 @@ TEST(CharClasses, KeyboardStartMakesThemAndHandsTheCaseProceduresToTheStringUtil
   EXPECT_TRUE(Chars().IsLetter('k'));
   EXPECT_EQ(CurrentCaseProcedures().up, Chars().UpCase);
   EXPECT_EQ(CurrentCaseProcedures().low, Chars().LowCase);
-  EXPECT_EQ(ConvertCase(1, "abc{"), "ABC{");
+  EXPECT_EQ(ConvertCase(kCaseUpper, "abc{"), "ABC{");
 }
 
 }  // namespace

@@ -86,29 +86,29 @@ TEST(FitText, ResultsStopAt255Characters) {
 }
 
 TEST(ConvertCase, ModesMapThroughTheCaseProcedures) {
-  EXPECT_EQ(ConvertCase(0, "Hello WORLD 1{"), "hello world 1{");
-  EXPECT_EQ(ConvertCase(1, "Hello world 1{"), "HELLO WORLD 1{");
-  EXPECT_EQ(ConvertCase(2, "hELLO wORLD"), "Hello World");
-  EXPECT_EQ(ConvertCase(2, "12abc de"), "12Abc De");
-  EXPECT_EQ(ConvertCase(2, "a-b c.d  e"), "A-b C.d  E");
-  EXPECT_EQ(ConvertCase(3, "hELLO"), "hELLO");
-  EXPECT_EQ(ConvertCase(-1, "hELLO"), "hELLO");
+  EXPECT_EQ(ConvertCase(kCaseLower, "Hello WORLD 1{"), "hello world 1{");
+  EXPECT_EQ(ConvertCase(kCaseUpper, "Hello world 1{"), "HELLO WORLD 1{");
+  EXPECT_EQ(ConvertCase(kCaseWords, "hELLO wORLD"), "Hello World");
+  EXPECT_EQ(ConvertCase(kCaseWords, "12abc de"), "12Abc De");
+  EXPECT_EQ(ConvertCase(kCaseWords, "a-b c.d  e"), "A-b C.d  E");
+  EXPECT_EQ(ConvertCase(kCaseAsTyped, "hELLO"), "hELLO");
+  EXPECT_EQ(ConvertCase(static_cast<LetterCase>(255), "hELLO"), "hELLO");
 }
 
 TEST(ConvertCase, AccentedLettersAreNotMapped) {
   const std::string a_umlaut = "\x84";  // code page 437
-  EXPECT_EQ(ConvertCase(1, a_umlaut + "b"), a_umlaut + "B");
-  EXPECT_EQ(ConvertCase(0, "\x8E" "B"), "\x8E" "b");
+  EXPECT_EQ(ConvertCase(kCaseUpper, a_umlaut + "b"), a_umlaut + "B");
+  EXPECT_EQ(ConvertCase(kCaseLower, "\x8E" "B"), "\x8E" "b");
 }
 
 uint8_t Rot(uint8_t c) { return c == 'a' ? 'z' : c; }
 
 TEST(ConvertCase, UsesTheInstalledProceduresAndNullRestoresAscii) {
   SetCaseProcedures({Rot, nullptr});
-  EXPECT_EQ(ConvertCase(1, "ab"), "zb");
-  EXPECT_EQ(ConvertCase(0, "AB"), "ab");
+  EXPECT_EQ(ConvertCase(kCaseUpper, "ab"), "zb");
+  EXPECT_EQ(ConvertCase(kCaseLower, "AB"), "ab");
   SetCaseProcedures({nullptr, nullptr});
-  EXPECT_EQ(ConvertCase(1, "ab"), "AB");
+  EXPECT_EQ(ConvertCase(kCaseUpper, "ab"), "AB");
 }
 
 TEST(MergePicture, ValueFillsTheInputPositions) {
