@@ -136,9 +136,9 @@ void EditField::DrawValue(DisplayMode mode) {
 }
 
 void EditField::PlaceOnEntry() {
-  if (cursor_placement_ == 0)
+  if (cursor_placement_ == kCursorToStart)
     cursor_pos_ = 1;
-  else if (cursor_placement_ == 1)
+  else if (cursor_placement_ == kCursorToEnd)
     cursor_pos_ = LastCursorPos();
   KeepCursorInValue();
 }

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 
+#include "forms/entry_cursor.h"
 #include "forms/field_options.h"
 #include "forms/form_item.h"
 
@@ -58,7 +59,7 @@ class EditField : public LabelledItem {
   // The value at (x1, y1) in the field attribute of the mode, cut to the field and
   // padded with FillChar.
   virtual void DrawValue(DisplayMode mode);
-  // The cursor by the cursor placement: 0 start, 1 end, 2 where it was.
+  // The cursor by the cursor placement: to the start, to the end, or kept where it was.
   virtual void PlaceOnEntry();
   // Types one character at the cursor; a full field or a refused character beeps.
   virtual void TypeChar(uint8_t c);
@@ -103,7 +104,7 @@ class EditField : public LabelledItem {
   int visible_width_;
   int max_length_;
   std::string value_;
-  uint8_t cursor_placement_;
+  EntryCursor cursor_placement_;
   int cursor_pos_ = 1;
   uint8_t justification_;
 };

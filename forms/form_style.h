@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdint>
 
+#include "forms/entry_cursor.h"
 #include "forms/field_options.h"
 #include "forms/form_result.h"
 #include "text/letter_case.h"
@@ -47,7 +48,7 @@ class FormStyle {
   LetterCase CaseMode() const { return case_mode_; }
   uint8_t EditCaseMode() const { return edit_case_mode_; }
   uint8_t Justification() const { return justification_; }  // 0 left, 1 centred, 2 right
-  uint8_t CursorPlacement() const { return cursor_placement_; }  // 0 start, 1 end, 2 keep
+  EntryCursor CursorPlacement() const { return cursor_placement_; }
   uint8_t InsertMode() const { return insert_mode_; }  // 0 overwrite, 1 insert
   FieldOptions Options() const { return options_; }
 
@@ -62,7 +63,7 @@ class FormStyle {
   LetterCase case_mode_ = kCaseAsTyped;
   uint8_t edit_case_mode_ = 0;
   uint8_t justification_ = 0;
-  uint8_t cursor_placement_ = 2;
+  EntryCursor cursor_placement_ = kCursorKept;
   uint8_t insert_mode_ = 0;
   FieldOptions options_ = kOptionEmptyAccepted;
 };

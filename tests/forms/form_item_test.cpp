@@ -30,7 +30,7 @@ TEST(FormStyleTest, ColourDefaultsFollowTheDisplay) {
   EXPECT_EQ(Style().CaseMode(), kCaseAsTyped);
   EXPECT_EQ(Style().EditCaseMode(), 0);
   EXPECT_EQ(Style().Justification(), 0);
-  EXPECT_EQ(Style().CursorPlacement(), 2);
+  EXPECT_EQ(Style().CursorPlacement(), kCursorKept);
   EXPECT_EQ(Style().InsertMode(), 0);
   EXPECT_EQ(Style().Options(), kOptionEmptyAccepted);
 }
