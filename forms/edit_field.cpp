@@ -130,7 +130,7 @@ void EditField::PlaceCursor() { Screen().GotoXY(x1_ - 1 + cursor_pos_, y1_); }
 FormResult EditField::Confirm() { return kFormConfirmed; }
 
 void EditField::DrawValue(DisplayMode mode) {
-  const int fit = mode == kFocused ? 0 : justification_;
+  const Alignment fit = mode == kFocused ? kAlignLeft : justification_;
   Screen().WriteAt(x1_, y1_, FieldAttr(mode),
                    FitText(fit, ShownText(), visible_width_, fill_char_));
 }

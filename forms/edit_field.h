@@ -5,6 +5,7 @@
 #include "forms/entry_cursor.h"
 #include "forms/field_options.h"
 #include "forms/form_item.h"
+#include "text/alignment.h"
 
 namespace zentrel {
 
@@ -106,7 +107,7 @@ class EditField : public LabelledItem {
   std::string value_;
   EntryCursor cursor_placement_;
   int cursor_pos_ = 1;
-  uint8_t justification_;
+  Alignment justification_;
 };
 
 }  // namespace zentrel

@@ -5,6 +5,7 @@
 #include "forms/entry_cursor.h"
 #include "forms/field_options.h"
 #include "forms/form_result.h"
+#include "text/alignment.h"
 #include "text/letter_case.h"
 
 namespace zentrel {
@@ -47,7 +48,7 @@ class FormStyle {
   uint8_t FillChar() const { return fill_char_; }
   LetterCase CaseMode() const { return case_mode_; }
   uint8_t EditCaseMode() const { return edit_case_mode_; }
-  uint8_t Justification() const { return justification_; }  // 0 left, 1 centred, 2 right
+  Alignment Justification() const { return justification_; }
   EntryCursor CursorPlacement() const { return cursor_placement_; }
   uint8_t InsertMode() const { return insert_mode_; }  // 0 overwrite, 1 insert
   FieldOptions Options() const { return options_; }
@@ -62,7 +63,7 @@ class FormStyle {
   uint8_t fill_char_ = 250;
   LetterCase case_mode_ = kCaseAsTyped;
   uint8_t edit_case_mode_ = 0;
-  uint8_t justification_ = 0;
+  Alignment justification_ = kAlignLeft;
   EntryCursor cursor_placement_ = kCursorKept;
   uint8_t insert_mode_ = 0;
   FieldOptions options_ = kOptionEmptyAccepted;

@@ -13,7 +13,7 @@ StringField::StringField(int column, int row, int width)
 
 void StringField::DrawValue(DisplayMode mode) {
   if (mode != kFocused || case_while_editing_) ConvertValueCase();
-  const int fit = mode == kFocused ? 0 : justification_;
+  const Alignment fit = mode == kFocused ? kAlignLeft : justification_;
   Screen().WriteAt(x1_, y1_, FieldAttr(mode),
                    FitText(fit, ShownText(), visible_width_, fill_char_));
 }

@@ -62,15 +62,15 @@ std::string TrimChar(char mode, uint8_t c, const std::string& text) {
   return s;
 }
 
-std::string FitText(int mode, const std::string& text, int width, uint8_t fill) {
+std::string FitText(Alignment mode, const std::string& text, int width, uint8_t fill) {
   const std::size_t w = static_cast<std::size_t>(std::clamp(width, 0, static_cast<int>(kMaxShort)));
   const std::string s = Short(text);
   std::string field(w, static_cast<char>(fill));
-  if (mode < 0 || mode > 2) return field;
-  if (mode == 0 || s.size() >= w) {
+  if (mode > kAlignRight) return field;
+  if (mode == kAlignLeft || s.size() >= w) {
     field.replace(0, std::min(s.size(), w), s, 0, w);
   } else {
-    const std::size_t at = mode == 1 ? (w - s.size()) / 2 : w - s.size();
+    const std::size_t at = mode == kAlignCentre ? (w - s.size()) / 2 : w - s.size();
     field.replace(at, s.size(), s);
   }
   return field;

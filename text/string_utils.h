@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 
+#include "text/alignment.h"
 #include "text/letter_case.h"
 
 namespace zentrel {
@@ -31,12 +32,12 @@ CaseProcedures CurrentCaseProcedures();
 // Captions are measured as TrimChar('A', '~', caption).size().
 std::string TrimChar(char mode, uint8_t c, const std::string& text);
 
-// The text in a field of width characters padded with fill: mode 0 left-aligned and cut
-// to the width, 1 centred (the odd fill character on the right), 2 right-aligned.
-// A text wider than the field shows its first width characters in every mode.
-std::string FitText(int mode, const std::string& text, int width, uint8_t fill);
+// The text in a field of width characters padded with fill: left-aligned and cut to the
+// width, centred (the odd fill character on the right) or right-aligned; any other value
+// gives the fill alone. A text wider than the field shows its first width characters.
+std::string FitText(Alignment mode, const std::string& text, int width, uint8_t fill);
 inline std::string FitLeft(const std::string& text, int width, uint8_t fill) {
-  return FitText(0, text, width, fill);
+  return FitText(kAlignLeft, text, width, fill);
 }
 
 // kCaseLower, kCaseUpper, or kCaseWords: lower case with every word's first letter in upper

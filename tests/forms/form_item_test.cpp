@@ -29,7 +29,7 @@ TEST(FormStyleTest, ColourDefaultsFollowTheDisplay) {
   EXPECT_EQ(Style().FillChar(), 250);
   EXPECT_EQ(Style().CaseMode(), kCaseAsTyped);
   EXPECT_EQ(Style().EditCaseMode(), 0);
-  EXPECT_EQ(Style().Justification(), 0);
+  EXPECT_EQ(Style().Justification(), kAlignLeft);
   EXPECT_EQ(Style().CursorPlacement(), kCursorKept);
   EXPECT_EQ(Style().InsertMode(), 0);
   EXPECT_EQ(Style().Options(), kOptionEmptyAccepted);

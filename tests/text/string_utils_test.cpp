@@ -46,14 +46,14 @@ TEST(TrimChar, ACaptionMeasuresWithoutItsMarkers) {
 }
 
 struct FitCase {
-  int mode;
+  Alignment mode;
   std::string text;
   int width;
   std::string expected;
 };
 
 std::ostream& operator<<(std::ostream& os, const FitCase& f) {
-  return os << "FitText(" << f.mode << ", \"" << f.text << "\", " << f.width << ", '.')";
+  return os << "FitText(" << static_cast<int>(f.mode) << ", \"" << f.text << "\", " << f.width << ", '.')";
 }
 
 class FitTextTest : public testing::TestWithParam<FitCase> {};
@@ -65,14 +65,17 @@ TEST_P(FitTextTest, PlacesTheTextInTheField) {
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, FitTextTest,
-    testing::Values(FitCase{0, "abc", 5, "abc.."}, FitCase{0, "abcdef", 4, "abcd"},
-                    FitCase{0, "", 3, "..."}, FitCase{0, "abc", 0, ""},
-                    FitCase{0, "abc", -4, ""}, FitCase{1, "ab", 5, ".ab.."},
-                    FitCase{1, "ab", 6, "..ab.."}, FitCase{2, "ab", 5, "...ab"},
-                    FitCase{1, "abcdef", 4, "abcd"}, FitCase{2, "abcdef", 4, "abcd"},
-                    FitCase{7, "ab", 3, "..."}),
+    testing::Values(FitCase{kAlignLeft, "abc", 5, "abc.."}, FitCase{kAlignLeft, "abcdef", 4, "abcd"},
+                    FitCase{kAlignLeft, "", 3, "..."}, FitCase{kAlignLeft, "abc", 0, ""},
+                    FitCase{kAlignLeft, "abc", -4, ""}, FitCase{kAlignCentre, "ab", 5, ".ab.."},
+                    FitCase{kAlignCentre, "ab", 6, "..ab.."},
+                    FitCase{kAlignRight, "ab", 5, "...ab"},
+                    FitCase{kAlignCentre, "abcdef", 4, "abcd"},
+                    FitCase{kAlignRight, "abcdef", 4, "abcd"},
+                    FitCase{static_cast<Alignment>(7), "ab", 3, "..."}),
     [](const testing::TestParamInfo<FitCase>& info) {
-      return "Mode" + std::to_string(info.param.mode) + "_" + std::to_string(info.index);
+      return "Mode" + std::to_string(static_cast<int>(info.param.mode)) + "_" +
+             std::to_string(info.index);
     });
 
 TEST(FitText, FitLeftPadsWithTheFillCharacter) {
