@@ -30,8 +30,41 @@ FLAG_OFF = {22: BOLD | DIM, 23: ITALIC, 24: UNDERLINE, 25: BLINK, 27: REVERSE, 2
 DEFAULT = -1                              # the terminal's default colour
 
 
+class Screen(pty_harness.Screen if pyte else object):
+    """The tests' screen model, keeping a colour of 38;5;n or 38;2;r;g;b as it was sent:
+    pyte keeps only its RGB value, and colour 16 of the cube is the RGB value of palette
+    entry 0 (231 that of 15, 196 of 9, ...), which a theme changes and the cube keeps, so
+    the two are different colours and their sequences cost what was sent."""
+
+    def select_graphic_rendition(self, *attrs):
+        run, i = [], 0
+        while i < len(attrs):
+            a = attrs[i]
+            if a in (38, 48) and attrs[i + 1:i + 2] == (5,) and i + 2 < len(attrs):
+                colour, width = f'index:{attrs[i + 2]}', 3
+            elif a in (38, 48) and attrs[i + 1:i + 2] == (2,) and i + 4 < len(attrs):
+                colour, width = 'rgb:' + ''.join(f'{v:02x}' for v in attrs[i + 2:i + 5]), 5
+            else:
+                run.append(a)
+                i += 1
+                continue
+            if run:
+                super().select_graphic_rendition(*run)
+                run = []
+            key = 'fg' if a == 38 else 'bg'
+            self.cursor.attrs = self.cursor.attrs._replace(**{key: colour})
+            i += width
+        if run:
+            super().select_graphic_rendition(*run)
+
+
 def colour_index(colour):
-    """A colour of the tests' screen model as a palette index, DEFAULT for the default."""
+    """A colour of the screen model as a palette index, ('rgb', r, g, b) for a 24-bit
+    colour, DEFAULT for the default."""
+    if colour.startswith('index:'):
+        return int(colour[6:])
+    if colour.startswith('rgb:'):
+        return ('rgb',) + tuple(int(colour[n:n + 2], 16) for n in (4, 6, 8))
     index = pty_harness.palette_index(colour)
     return DEFAULT if index is None else index
 
@@ -69,7 +102,7 @@ class Snapshot:
 
 def new_screen(cols=80, rows=25):
     """A screen of the tests' model and the byte stream that feeds it."""
-    screen = pty_harness.Screen(cols, rows)
+    screen = Screen(cols, rows)
     return screen, pty_harness.ByteStream(screen)
 
 
@@ -99,6 +132,8 @@ def _colour(c, base):
     """SGR parameter for colour c (base 30: foreground, 40: background)."""
     if c == DEFAULT:
         return str(base + 9)
+    if isinstance(c, tuple):
+        return f'{base + 8};2;{c[1]};{c[2]};{c[3]}'
     if c < 8:
         return str(base + c)
     if c < 16:
