@@ -21,13 +21,16 @@ MISSING = x.missing()
 
 
 def blinking(terminal):
-    """Whether the window changes by itself over 1.2 s, while nothing is written to it: its
-    cursor blinks (rxvt-unicode blinks twice a second)."""
-    pictures = set()
+    """Whether the window changes back and forth by itself over 1.2 s, while nothing is
+    written to it: its cursor blinks (rxvt-unicode blinks twice a second). A window that
+    changes once and stays so is still being drawn (a loaded machine), not blinking."""
+    pictures = []
     for _ in range(8):
-        pictures.add(hash(terminal.picture()))
+        picture = hash(terminal.picture())
+        if not pictures or pictures[-1] != picture:
+            pictures.append(picture)
         time.sleep(0.15)
-    return len(pictures) > 1
+    return len(pictures) > len(set(pictures))  # a picture came back after another
 
 
 @unittest.skipIf(MISSING, "real X terminal tests need the packages: %s" % " ".join(MISSING))
