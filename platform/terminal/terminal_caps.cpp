@@ -6,6 +6,7 @@
 #undef bell
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <memory>
 
@@ -125,22 +126,67 @@ TermString2 Direct(TermString2 slow) {
   return fast;
 }
 
-TermString1 GetString1(const char* cap) {
-  auto raw = GetRaw(cap);
-  if (!raw) return {};
+// The entry's own spellings of the standard forms, formatted directly without a trial:
+// "ESC [ %p1%d C", "ESC [ %i%p1%d G" (the position from 1), and the colours of the
+// 8-colour ("ESC [ 3 %p1%d m") and 256-colour entries (xterm's, tmux's and most others').
+constexpr char kXtermForeground[] = "\x1b[%?%p1%{8}%<%t3%p1%d%e%p1%{16}%<%t9%p1%{8}%-%d%e38;5;%p1%d%;m";
+constexpr char kXtermBackground[] = "\x1b[%?%p1%{8}%<%t4%p1%d%e%p1%{16}%<%t10%p1%{8}%-%d%e48;5;%p1%d%;m";
+
+TermString1 Known1(const std::string& raw) {
+  if (raw == kXtermForeground) return XtermColour(30);
+  if (raw == kXtermBackground) return XtermColour(40);
+  if (raw.size() < 3 || raw.compare(0, 2, "\x1b[") != 0) return {};
+  const char final[2] = {raw.back(), '\0'};
+  if (!std::isalpha(static_cast<unsigned char>(final[0]))) {
+    if (raw == "\x1b[3%p1%dm" || raw == "\x1b[4%p1%dm") {
+      const char digit = raw[2];
+      return [digit](int n) { return "\x1b[" + std::string(1, digit) + std::to_string(n) + "m"; };
+    }
+    return {};
+  }
+  const std::string_view body(raw.data() + 2, raw.size() - 3);
+  if (body == "%p1%d") return Csi1(final);
+  if (body == "%i%p1%d") return Csi1Origin1(final);
+  return {};
+}
+
+TermString1 Formatted1(std::shared_ptr<std::string> raw) {
   return [raw](int n) {
     const char* s = tiparm(raw->c_str(), n);
     return s != nullptr ? StripPadding(s) : std::string();
   };
 }
 
-TermString2 GetString2(const char* cap) {
-  auto raw = GetRaw(cap);
-  if (!raw) return {};
+TermString2 Formatted2(std::shared_ptr<std::string> raw) {
   return [raw](int a, int b) {
     const char* s = tiparm(raw->c_str(), a, b);
     return s != nullptr ? StripPadding(s) : std::string();
   };
+}
+
+constexpr char kStandardCup[] = "\x1b[%i%p1%d;%p2%dH";
+
+TermString1 GetString1(const char* cap) {
+  auto raw = GetRaw(cap);
+  if (!raw) return {};
+  if (TermString1 known = Known1(*raw)) return known;
+  return Formatted1(std::move(raw));
+}
+
+// A motion in a standard form, else the entry's string formatted by tiparm each time
+// unless a trial over sample arguments shows the standard form gives the same bytes.
+TermString1 Motion1(const char* cap) {
+  auto raw = GetRaw(cap);
+  if (!raw) return {};
+  if (TermString1 known = Known1(*raw)) return known;
+  return Direct(Formatted1(std::move(raw)));
+}
+
+TermString2 Motion2(const char* cap) {
+  auto raw = GetRaw(cap);
+  if (!raw) return {};
+  if (*raw == kStandardCup) return CsiCup();
+  return Direct(Formatted2(std::move(raw)));
 }
 
 bool GetFlag(const char* cap) { return tigetflag(const_cast<char*>(cap)) > 0; }
@@ -351,19 +397,19 @@ bool LoadTerminalCaps(const char* term, const TerminalEnvironment& environment, 
   c.name = name;
   c.family = TerminalFamily::Of(name, environment);
   c.utf8 = utf8;
-  c.cup = Direct(GetString2("cup"));
+  c.cup = Motion2("cup");
   const bool paper = GetFlag("hc");
   bool usable = c.cup && !paper;
   if (usable) {
     int colours = tigetnum(const_cast<char*>("colors"));
     c.entry_rows = std::max(tigetnum(const_cast<char*>("lines")), 0);
     c.entry_columns = std::max(tigetnum(const_cast<char*>("cols")), 0);
-    c.cuf = Direct(GetString1("cuf"));
-    c.cub = Direct(GetString1("cub"));
-    c.cuu = Direct(GetString1("cuu"));
-    c.cud = Direct(GetString1("cud"));
-    c.hpa = Direct(GetString1("hpa"));
-    c.vpa = Direct(GetString1("vpa"));
+    c.cuf = Motion1("cuf");
+    c.cub = Motion1("cub");
+    c.cuu = Motion1("cuu");
+    c.cud = Motion1("cud");
+    c.hpa = Motion1("hpa");
+    c.vpa = Motion1("vpa");
     c.cuf1 = GetString("cuf1");
     c.cub1 = GetString("cub1");
     c.cuu1 = GetString("cuu1");
@@ -390,7 +436,7 @@ bool LoadTerminalCaps(const char* term, const TerminalEnvironment& environment, 
     c.direct_colour = GetFlag("RGB") || colours >= (1 << 24);
     c.family.entry_bce = GetFlag("bce");
     c.rep = ProbeRep();
-    if (std::string e = GetString("ech"); StartsWith(e, "\x1b[")) c.ech = Direct(GetString1("ech"));
+    if (std::string e = GetString("ech"); StartsWith(e, "\x1b[")) c.ech = Motion1("ech");
     c.el = GetString("el");
     c.ed = GetString("ed");
     c.clear = GetString("clear");
