@@ -299,9 +299,13 @@ std::vector<TerminfoKey> MakeTerminfoKeys(TerminalFamily::FunctionKeys numbering
 }  // namespace
 
 const std::vector<TerminfoKey>& TerminfoKeys(TerminalFamily::FunctionKeys numbering) {
+  // Each table is made the first time it is asked for: a run needs one of them.
+  if (numbering == TerminalFamily::FunctionKeys::kVt220) {
+    static const std::vector<TerminfoKey> vt220 = MakeTerminfoKeys(TerminalFamily::FunctionKeys::kVt220);
+    return vt220;
+  }
   static const std::vector<TerminfoKey> xterm = MakeTerminfoKeys(TerminalFamily::FunctionKeys::kXterm);
-  static const std::vector<TerminfoKey> vt220 = MakeTerminfoKeys(TerminalFamily::FunctionKeys::kVt220);
-  return numbering == TerminalFamily::FunctionKeys::kVt220 ? vt220 : xterm;
+  return xterm;
 }
 
 }  // namespace zentrel
