@@ -111,12 +111,9 @@ InputDecoder::InputDecoder() = default;
 
 void InputDecoder::AddKeyString(std::string_view bytes, KeyStroke key) {
   if (bytes.empty()) return;
-  const auto at = std::lower_bound(strings_.begin(), strings_.end(), bytes,
-                                   [](const Spelling& s, std::string_view b) { return s.bytes < b; });
-  if (at != strings_.end() && at->bytes == bytes)
-    at->key = key;
-  else
-    strings_.insert(at, Spelling{std::string(bytes), key});
+  // Put in order once, when the next bytes are read (an entry has a hundred and more).
+  strings_.push_back(Spelling{std::string(bytes), key});
+  strings_sorted_ = false;
   first_bytes_.set(static_cast<uint8_t>(bytes[0]));
   longest_string_ = std::max(longest_string_, bytes.size());
 }
@@ -151,6 +148,20 @@ void InputDecoder::ByteQueue::TakeFront(std::size_t count) {
 
 void InputDecoder::Push(const uint8_t* bytes, std::size_t size, uint64_t now_ms) {
   bytes_.Append(bytes, size, now_ms);
+}
+
+void InputDecoder::SortKeyStrings() const {
+  // In byte order; of the same bytes, the one added last stays.
+  std::stable_sort(strings_.begin(), strings_.end(),
+                   [](const Spelling& a, const Spelling& b) { return a.bytes < b.bytes; });
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < strings_.size(); ++i) {
+    if (i + 1 < strings_.size() && strings_[i + 1].bytes == strings_[i].bytes) continue;
+    if (kept != i) strings_[kept] = std::move(strings_[i]);
+    ++kept;
+  }
+  strings_.resize(kept);
+  strings_sorted_ = true;
 }
 
 InputDecoder::Result InputDecoder::Next(uint64_t now_ms, InputEvent& event) {
@@ -225,11 +236,14 @@ InputDecoder::Step InputDecoder::Look(uint64_t now_ms) const {
   const Window w(bytes_);
   const bool control = b0 < 0x20 || b0 == 0x7F;
   if (b0 == kEsc) {
+    // The terminal's answer is never a key: at start-up it comes before any key is typed,
+    // and the spellings are not put in order for it.
+    s = LookAtEscape(w, now_ms);
+    if (s.kind == Step::Kind::kReply) return s;
     // A spelling added with AddKeyString wins over the built-in reading; while the bytes
     // could still grow into one, they wait for it.
     bool may_grow = false;
     const Step added = MatchKeyString(w, may_grow);
-    s = LookAtEscape(w, now_ms);
     if (may_grow) {
       const uint64_t d = ByteDeadline(bytes_, w.Count());
       if (!Expired(d, now_ms)) {
@@ -284,6 +298,7 @@ bool InputDecoder::MayBecomeMouseReport(const Window& w) const {
 }
 
 InputDecoder::Step InputDecoder::MatchKeyString(const Window& w, bool& may_grow) const {
+  if (!strings_sorted_) SortKeyStrings();
   Step best;
   may_grow = false;
   if (!first_bytes_[w[0]]) return best;

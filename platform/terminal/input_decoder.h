@@ -137,7 +137,10 @@ class InputDecoder {
     std::string bytes;
     KeyStroke key;
   };
-  std::vector<Spelling> strings_;
+  // Put in order when first matched after an addition (a lookup changes no reading).
+  mutable std::vector<Spelling> strings_;
+  mutable bool strings_sorted_ = true;
+  void SortKeyStrings() const;
   std::bitset<256> first_bytes_;  // the bytes the spellings start with
   std::size_t longest_string_ = 0;
   bool utf8_ = true;

@@ -536,6 +536,22 @@ TEST(InputDecoderKeyStrings, SpellingsThatStartAlikeEachReadAsTheirOwnKey) {
   d.AddKeyString("\x1b\x7f", {0, 61, 0});      // F3 replaces F2
   EXPECT_EQ(Decode("\x1b[11~\x1b[1~\x1b\xff\x1b[1;2~\x1b\x7f", d),
             (std::vector<Out>{Ext(59), Ext(71), Ext(62), Ext(71, S), Ext(61)}));
+  // Spellings added once keys have been read count from then on.
+  Push(d, "\x1b\x7f", 1000);
+  EXPECT_EQ(Drain(d, 1000), (std::vector<Out>{Ext(61)}));
+  d.AddKeyString("\x1b\x7f", {0, 63, 0});      // F5 replaces F3
+  d.AddKeyString("\x1b[1~~", {0, 64, 0});      // F6, longer than Home
+  Push(d, "\x1b\x7f\x1b[1~~\x1b[1~", 1000);
+  EXPECT_EQ(Drain(d, 1000), (std::vector<Out>{Ext(63), Ext(64), Ext(71)}));
+}
+
+// An entry whose key starts as an answer does (vt52's PF1 is ESC P): the whole answer is
+// an answer, the key typed alone the key.
+TEST(InputDecoderKeyStrings, AnAnswerIsNoKeyThoughAKeyStartsIt) {
+  InputDecoder d;
+  d.AddKeyString("\x1bP", {0, 59, 0});
+  EXPECT_EQ(Decode("\x1bP>|XTerm(379)\x1b\\\x1b[?1;2c\x1bP", d),
+            (std::vector<Out>{Reply("version XTerm(379)"), Reply("primary 1;2"), Ext(59)}));
 }
 
 TEST(InputDecoderKeyStrings, AnAddedSpellingReplacesTheBuiltInOne) {
