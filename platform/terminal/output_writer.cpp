@@ -11,6 +11,7 @@ constexpr int kMaxSteps = 4;
 
 std::string Repeat(const std::string& s, int n) {
   std::string out;
+  out.reserve(s.size() * static_cast<std::size_t>(std::max(n, 0)));
   for (int i = 0; i < n; ++i) out += s;
   return out;
 }
@@ -28,11 +29,11 @@ OutputWriter::OutputWriter(const TerminalCaps& caps) : caps_(caps), codes_(SgrCo
   for (int a = 0; a < 256; ++a) {
     rendition_[static_cast<std::size_t>(a)] = AttributeToSgr(static_cast<uint8_t>(a), caps_.colours);
   }
-  MakeGlyphs(false);
 }
 
-void OutputWriter::MakeGlyphs(bool line_drawing) {
-  line_drawing_ = line_drawing;
+void OutputWriter::MakeGlyphs() {
+  const bool line_drawing = line_drawing_;
+  glyphs_made_ = true;
   // Each glyph's id is the lowest code sent as the same bytes in the same set. A glyph is
   // at most 3 bytes of UTF-8, so its bytes, their count and the set make one key, looked up
   // in a small open table (this runs at start-up, before the first frame).
@@ -65,7 +66,10 @@ void OutputWriter::SetRepeats(Repeats repeats, TermString1 rep) {
 
 void OutputWriter::SetLineDrawing(bool line_drawing) {
   if (line_drawing == line_drawing_) return;
-  MakeGlyphs(line_drawing);
+  // The glyphs are made when the next frame needs them: at start-up the terminal's answer
+  // usually comes before the first frame, and so they are made once.
+  line_drawing_ = line_drawing;
+  glyphs_made_ = false;
   // Cells already sent were compared by the glyphs of the other set: send them all again.
   Invalidate();
 }
@@ -300,13 +304,12 @@ void OutputWriter::FindUniformTail(const Cell* cells) {
 // ("x ESC [ n b") where the terminal has shown that it repeats such a character.
 std::string OutputWriter::RunBytes(const Cell& cell, int count) const {
   const TerminalGlyph& g = glyphs_[cell.ch].sent;
-  std::string written = Repeat(g.bytes, count - 1);
   const bool repeats = g.bytes.size() == 1 ? repeats_ != Repeats::kNone : repeats_ == Repeats::kAny;
   if (count > 1 && caps_.rep && repeats) {
     std::string rep = caps_.rep(count - 1);
-    if (rep.size() < written.size()) written = rep;
+    if (rep.size() < g.bytes.size() * static_cast<std::size_t>(count - 1)) return rep;
   }
-  return written;
+  return Repeat(g.bytes, count - 1);
 }
 
 // Rewrites the unchanged cells between the pen and `column` on its row when that is
@@ -327,7 +330,7 @@ void OutputWriter::FillUpTo(const Cell* row_cells, int row, int column) {
   for (int x = pen.column; x < column;) PutCell(pen, out_, row_cells[x++]);
 }
 
-void OutputWriter::DrawRow(const Cell* row_cells, int row, const std::vector<bool>& changed) {
+void OutputWriter::DrawRow(const Cell* row_cells, int row, const std::vector<uint8_t>& changed) {
   TerminalPen& pen = state_.pen;
   int columns = state_.columns;
   // With a wrap that does not wait, the bottom-right cell would scroll the screen.
@@ -489,8 +492,9 @@ std::string OutputWriter::Frame(const Cell* cells, int columns, int rows,
                                 const CursorState& cursor) {
   out_.clear();
   if (columns <= 0 || rows <= 0) return out_;
+  if (!glyphs_made_) MakeGlyphs();
   if (!state_.known || columns != state_.columns || rows != state_.rows) Start(columns, rows);
-  std::vector<bool> changed(static_cast<std::size_t>(columns));
+  std::vector<uint8_t> changed(static_cast<std::size_t>(columns));
   FindUniformTail(cells);
   done_ = false;
   for (int row = 0; row < rows && !done_; ++row) {

@@ -87,16 +87,16 @@ class OutputWriter {
   void SetErasesInColour(bool on) { caps_.bce = on; }
 
   const TerminalState& State() const { return state_; }
-  // How a cell looks on this terminal.
-  CellLook LookOf(Cell cell) const;
 
  private:
+  // How a cell looks on this terminal (once the glyphs are made).
+  CellLook LookOf(Cell cell) const;
   struct Glyph {
     TerminalGlyph sent;
     int16_t id;
   };
 
-  void MakeGlyphs(bool line_drawing);
+  void MakeGlyphs();
   void Start(int columns, int rows);
   std::string MoveBytes(const TerminalPen& pen, int row, int column, bool for_glyph) const;
   std::string Horizontal(int from, int to) const;
@@ -116,7 +116,7 @@ class OutputWriter {
   void FindUniformTail(const Cell* cells);
   std::string RunBytes(const Cell& cell, int count) const;
   void FillUpTo(const Cell* row_cells, int row, int column);
-  void DrawRow(const Cell* row_cells, int row, const std::vector<bool>& changed);
+  void DrawRow(const Cell* row_cells, int row, const std::vector<uint8_t>& changed);
   void DrawCorner(const Cell* row_cells, int row);
   void PlaceCursor(const CursorState& cursor);
 
@@ -137,6 +137,7 @@ class OutputWriter {
   bool line_drawing_ = false;  // frames and shading in the line-drawing set in UTF-8
   std::array<SgrState, 256> rendition_;
   std::array<Glyph, 256> glyphs_;
+  bool glyphs_made_ = false;  // glyphs_ and erased_ are those of line_drawing_
   TerminalState state_;
   CellLook hint_;  // the next character with a visible foreground on the row being drawn
   // A blank as an erase leaves it where the terminal does not erase in the current
