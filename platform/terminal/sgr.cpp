@@ -1,6 +1,6 @@
 #include "platform/terminal/sgr.h"
 
-#include <vector>
+#include <string_view>
 
 namespace zentrel {
 
@@ -56,37 +56,38 @@ std::string ParameterText(const std::string& s) {
   return s.substr(start + 2, end - start - 2);
 }
 
-std::string Join(const std::vector<std::string>& params) {
-  std::string out = "\x1b[";
-  for (std::size_t i = 0; i < params.size(); ++i) {
-    if (i > 0) out += ';';
-    out += params[i];
-  }
-  return out + "m";
+// Appends one parameter to "ESC [ ..." (the first one without a separator).
+void AddParameter(std::string& out, bool& first, std::string_view parameter) {
+  if (!first) out += ';';
+  out += parameter;
+  first = false;
 }
 
-std::string Colour(const std::array<std::string, 16>& table, int colour, bool ecma, bool fg) {
-  if (colour < 0) return ecma ? (fg ? "39" : "49") : std::string();
+std::string_view EcmaColour(const std::array<std::string, 16>& table, int colour, bool fg) {
+  if (colour < 0) return fg ? "39" : "49";
   return table[static_cast<std::size_t>(colour & 15)];
 }
 
+// The shorter of the change itself and a reset followed by all that is on.
 std::string EcmaChange(const SgrState& from, const SgrState& to, const SgrCodes& c) {
-  std::vector<std::string> delta;
-  if (to.fg != from.fg) delta.push_back(Colour(c.fg, to.fg, true, true));
-  if (to.bg != from.bg) delta.push_back(Colour(c.bg, to.bg, true, false));
-  if (to.bold != from.bold) delta.push_back(to.bold ? "1" : "22");
-  if (to.underline != from.underline) delta.push_back(to.underline ? "4" : "24");
-  if (to.reverse != from.reverse) delta.push_back(to.reverse ? "7" : "27");
-  if (delta.empty()) return {};
-  std::vector<std::string> reset = {"0"};
-  if (to.fg >= 0) reset.push_back(Colour(c.fg, to.fg, true, true));
-  if (to.bg >= 0) reset.push_back(Colour(c.bg, to.bg, true, false));
-  if (to.bold) reset.push_back("1");
-  if (to.underline) reset.push_back("4");
-  if (to.reverse) reset.push_back("7");
-  std::string a = Join(delta);
-  std::string b = Join(reset);
-  return b.size() < a.size() ? b : a;
+  std::string delta = "\x1b[";
+  bool first = true;
+  if (to.fg != from.fg) AddParameter(delta, first, EcmaColour(c.fg, to.fg, true));
+  if (to.bg != from.bg) AddParameter(delta, first, EcmaColour(c.bg, to.bg, false));
+  if (to.bold != from.bold) AddParameter(delta, first, to.bold ? "1" : "22");
+  if (to.underline != from.underline) AddParameter(delta, first, to.underline ? "4" : "24");
+  if (to.reverse != from.reverse) AddParameter(delta, first, to.reverse ? "7" : "27");
+  if (first) return {};
+  delta += 'm';
+  std::string reset = "\x1b[0";
+  first = false;
+  if (to.fg >= 0) AddParameter(reset, first, EcmaColour(c.fg, to.fg, true));
+  if (to.bg >= 0) AddParameter(reset, first, EcmaColour(c.bg, to.bg, false));
+  if (to.bold) AddParameter(reset, first, "1");
+  if (to.underline) AddParameter(reset, first, "4");
+  if (to.reverse) AddParameter(reset, first, "7");
+  reset += 'm';
+  return reset.size() < delta.size() ? reset : delta;
 }
 
 // Terminals whose strings do not merge: turning a rendition off takes sgr0, after which
@@ -101,8 +102,8 @@ std::string PlainChange(const SgrState& from, const SgrState& to, const SgrCodes
   if (to.bold && !base.bold) out += c.bold;
   if (to.underline && !base.underline) out += c.smul;
   if (to.reverse && !base.reverse) out += c.rev;
-  if (to.fg >= 0 && to.fg != base.fg) out += Colour(c.fg, to.fg, false, true);
-  if (to.bg >= 0 && to.bg != base.bg) out += Colour(c.bg, to.bg, false, false);
+  if (to.fg >= 0 && to.fg != base.fg) out += c.fg[static_cast<std::size_t>(to.fg & 15)];
+  if (to.bg >= 0 && to.bg != base.bg) out += c.bg[static_cast<std::size_t>(to.bg & 15)];
   return out;
 }
 
