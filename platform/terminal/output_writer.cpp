@@ -251,14 +251,15 @@ OutputWriter::Erase OutputWriter::EraseFor(const Cell* row_cells, int row, int x
   const CellLook look = LookOf(cell);
   if (caps_.bce ? (look.underline || look.reverse) : !(look == erased_)) return Erase::kNone;
   const std::size_t written = g.bytes.size() + RunBytes(cell, count).size();
+  const std::size_t ech = caps_.ech ? caps_.ech(count).size() : 0;
   if (next_follows) {
     // An erase leaves the cursor where it was: the next change needs a move past the run.
     // Worth it for long runs where nothing is repeated: "ESC [ 48 X ESC [ 48 C".
-    if (!caps_.ech) return Erase::kNone;
+    if (!caps_.ech || ech >= written) return Erase::kNone;
     TerminalPen at;
     at.row = row;
     at.column = x;
-    const std::size_t cost = caps_.ech(count).size() + MoveBytes(at, row, x + count, true).size();
+    const std::size_t cost = ech + MoveBytes(at, row, x + count, true).size();
     return cost < written ? Erase::kCharacters : Erase::kNone;
   }
   bool to_line_end = !Wide();
@@ -272,9 +273,9 @@ OutputWriter::Erase OutputWriter::EraseFor(const Cell* row_cells, int row, int x
   }
   Erase best = Erase::kNone;
   std::size_t cost = written;
-  if (caps_.ech && caps_.ech(count).size() <= cost) {
+  if (caps_.ech && ech <= cost) {
     best = Erase::kCharacters;
-    cost = caps_.ech(count).size();
+    cost = ech;
   }
   if (to_line_end && !caps_.el.empty() && caps_.el.size() <= cost) best = Erase::kLine;
   return best;
