@@ -9,6 +9,15 @@ namespace {
 // Relative motions repeated one step at a time are only worth it for short distances.
 constexpr int kMaxSteps = 4;
 
+// Characters the line-drawing set shows as the normal set does on every terminal that
+// draws it (the set's own letters are lower case, the backquote and "_"; some add arrows
+// and a block for "+,-.0").
+bool SameInLineDrawing(const std::string& bytes) {
+  if (bytes.size() != 1) return false;
+  const char c = bytes[0];
+  return c > ' ' && c < '_' && c != '+' && c != ',' && c != '-' && c != '.' && c != '0';
+}
+
 std::string Repeat(const std::string& s, int n) {
   std::string out;
   out.reserve(s.size() * static_cast<std::size_t>(std::max(n, 0)));
@@ -64,7 +73,8 @@ void OutputWriter::SetRepeats(Repeats repeats, TermString1 rep) {
   caps_.rep = std::move(rep);
 }
 
-void OutputWriter::SetLineDrawing(bool line_drawing) {
+void OutputWriter::SetLineDrawing(bool line_drawing, bool text_kept) {
+  text_kept_ = line_drawing && text_kept;
   if (line_drawing == line_drawing_) return;
   // The glyphs are made when the next frame needs them: at start-up the terminal's answer
   // usually comes before the first frame, and so they are made once.
@@ -227,9 +237,11 @@ void OutputWriter::PutCell(TerminalPen& pen, std::string& out, const Cell& cell)
   out += SgrChange(pen.sgr, s, codes_);
   pen.sgr = s;
   // A space shows the same in the line-drawing set, so the set stays for it (where the set
-  // is used in UTF-8, on the terminals proven to draw it right there; rxvt-unicode draws
-  // capitals in it otherwise than in the normal set).
-  const bool same_in_both = line_drawing_ && g.bytes == " ";
+  // is used in UTF-8, on the terminals proven to draw it right there); so does other text
+  // the set leaves alone where the terminal has shown that (rxvt-unicode draws capitals in
+  // it otherwise than in the normal set).
+  const bool same_in_both =
+      line_drawing_ && (g.bytes == " " || (text_kept_ && !g.line_drawing && SameInLineDrawing(g.bytes)));
   if (g.line_drawing != pen.line_drawing && !(pen.line_drawing && same_in_both)) {
     out += g.line_drawing ? caps_.smacs : caps_.rmacs;
     pen.line_drawing = g.line_drawing;

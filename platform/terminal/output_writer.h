@@ -80,8 +80,10 @@ class OutputWriter {
   void SetRepeats(Repeats repeats) { repeats_ = repeats; }
   // Whether frames and shading come from the line-drawing set in a UTF-8 locale, as the
   // terminal has shown it draws them right there (off until it has). A change once the
-  // terminal shows something repaints everything.
-  void SetLineDrawing(bool line_drawing);
+  // terminal shows something repaints everything. With `text_kept`, the characters the
+  // set draws as in the normal one (capitals, digits 1-9, most punctuation) are sent
+  // without leaving it, as the terminal has shown it draws them the same there.
+  void SetLineDrawing(bool line_drawing, bool text_kept = false);
   // Whether an erase fills with the current background (the terminal's answer may show
   // that it does not, whatever the entry said).
   void SetErasesInColour(bool on) { caps_.bce = on; }
@@ -135,6 +137,7 @@ class OutputWriter {
   int top_ = 0;
   Repeats repeats_ = Repeats::kNone;
   bool line_drawing_ = false;  // frames and shading in the line-drawing set in UTF-8
+  bool text_kept_ = false;     // text the set leaves alone is sent without leaving it
   std::array<SgrState, 256> rendition_;
   std::array<Glyph, 256> glyphs_;
   bool glyphs_made_ = false;  // glyphs_ and erased_ are those of line_drawing_

@@ -140,4 +140,8 @@ bool TerminalFamily::LineDrawingInUtf8() const {
   return IsMultiplexer(answer) || (multiplexer == Multiplexer::kNone && !gnu_screen_on_the_way);
 }
 
+bool TerminalFamily::TextKeptInLineDrawing() const {
+  return LineDrawingInUtf8() && (answer == TerminalKind::kXterm || answer == TerminalKind::kTmux);
+}
+
 }  // namespace zentrel

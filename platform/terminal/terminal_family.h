@@ -91,6 +91,10 @@ struct TerminalFamily {
   // The terminal that answered reads what the program writes and draws single lines and
   // the medium shade from its line-drawing set right in a UTF-8 locale too.
   bool LineDrawingInUtf8() const;
+  // Where LineDrawingInUtf8: the terminal that answered also draws capitals, digits 1-9 and
+  // the punctuation that the set leaves alone as in the normal set (xterm, tmux; not
+  // rxvt-unicode, whose capitals differ there), so text may go without leaving the set.
+  bool TextKeptInLineDrawing() const;
   // The terminal that answered repeats with "ESC [ n b" whatever its entry says.
   bool RepeatsWithoutRep() const { return answered && TerminalQuirks::Of(answer).repeats_without_rep; }
 

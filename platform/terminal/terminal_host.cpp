@@ -392,7 +392,7 @@ void TerminalHost::OnReply(const TerminalReply& reply) {
     shape_asked_ = true;
   }
   writer_.SetRepeats(caps_.family.Repeated(), caps_.rep);
-  writer_.SetLineDrawing(caps_.utf8 && caps_.family.LineDrawingInUtf8());
+  writer_.SetLineDrawing(caps_.utf8 && caps_.family.LineDrawingInUtf8(), caps_.family.TextKeptInLineDrawing());
   if (caps_.mouse != before.mouse) {
     // Undone in the reverse order of setting, as at the end.
     std::vector<TerminalMode> mouse = MouseModes();

@@ -1,7 +1,8 @@
 """The look of frames and shading from the line-drawing set in a UTF-8 locale, in real X
 terminals on an Xvfb display of their own: the window drawn from the set's one-byte letters
 is pixel for pixel the window drawn from the UTF-8 glyphs, in xterm with repeats too
-(rxvt-unicode has none). Then the program itself in each: its first frame, drawn from the
+(rxvt-unicode has none), and in xterm capitals, digits and punctuation sent inside the set
+look as outside it. Then the program itself in each: its first frame, drawn from the
 set once the terminal has answered, is pixel for pixel the same frame in UTF-8 glyphs."""
 
 import os
@@ -27,11 +28,16 @@ ROWS = [("┌─┬─┐▒▒▒", "lqwqkaaa"), ("│ │ │", "x x x"), ("�
 UTF8 = "\x1b[?25l\x1b[97;44m" + "".join(
     "\x1b[%d;3H%s" % (n + 2, glyphs) for n, (glyphs, _) in enumerate(ROWS)) + \
     "\x1b[8;3H" + "─" * 10 + "▒" * 10
+# Text the set leaves alone, which the program sends without leaving the set in xterm.
+TEXT = "\x1b[9;3HZENTREL SETUP 3/14 [F1]=HELP; QUIT:?!"
+UTF8 += TEXT
 LETTERS = "\x1b[?25l\x1b[97;44m\x1b(0" + "".join(
     "\x1b[%d;3H%s" % (n + 2, letters) for n, (_, letters) in enumerate(ROWS)) + \
-    "\x1b[8;3Hq\x1b[9ba\x1b[9b\x1b(B"
-# The same without the repeats, for a terminal that has none (rxvt-unicode).
-LETTERS_WRITTEN_OUT = LETTERS.replace("q\x1b[9ba\x1b[9b", "q" * 10 + "a" * 10)
+    "\x1b[8;3Hq\x1b[9ba\x1b[9b" + TEXT + "\x1b(B"
+# The same without the repeats, for a terminal that has none (rxvt-unicode), whose
+# capitals differ in the set: the text after leaving it.
+LETTERS_WRITTEN_OUT = LETTERS.replace("q\x1b[9ba\x1b[9b", "q" * 10 + "a" * 10).replace(
+    TEXT + "\x1b(B", "\x1b(B" + TEXT)
 
 
 def window_pixels(display, terminal):

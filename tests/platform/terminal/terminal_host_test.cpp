@@ -979,6 +979,45 @@ TEST_F(TerminalHostTest, RepeatsAndLineDrawingOnlyWhereTheTerminalsOwnAnswerAllo
   }
 }
 
+// Text between frames: where the answer is xterm's or tmux's, capitals and digits go
+// without leaving the line-drawing set (both draw them the same there); rxvt-unicode's
+// capitals differ in the set, so there the set is left for them. The cells are the same.
+TEST_F(TerminalHostTest, TextBetweenFramesStaysInTheLineDrawingSetWhereTheAnswerAllows) {
+  const std::string xterm = "\x1bP>|XTerm(379)\x1b\\\x1b[>41;379;0c\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c";
+  const std::string tmux = "\x1bP>|tmux 3.3a\x1b\\\x1b[>84;0;0c\x1b[?1;2c";
+  const std::string urxvt = "\x1b[>85;95;0c\x1b[?1;2c";
+  const struct {
+    const std::string* answer;
+    const char* term;
+    bool kept;
+  } cases[] = {{&xterm, "xterm-256color", true}, {&tmux, "tmux-256color", true}, {&urxvt, "rxvt-unicode-256color", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.term);
+    FakeTerminal terminal;
+    auto host = OpenOn(terminal, c.term);
+    terminal.InputAt(terminal.now + 1, *c.answer);
+    // A frame row of lines, with "ZENTREL 3/4:" and then "menu" in it.
+    std::vector<Cell> cells(80 * 25, Cell{' ', 0x1F});
+    for (int x = 0; x < 80; ++x) cells[static_cast<std::size_t>(x)] = Cell{196, 0x1F};
+    Put(cells, 3, 1, "ZENTREL 3/4:", 0x1F);
+    Put(cells, 20, 1, "menu", 0x1F);
+    terminal.writes.clear();
+    host->Present(cells.data(), 80, 25, cursor);
+    const std::string frame = terminal.Output();
+    const std::size_t text = frame.find("ZENTREL 3/4:");
+    ASSERT_NE(text, std::string::npos) << Spell(frame);
+    // The set is left by "ESC ( B" or, in tmux's own entries, by SI.
+    auto leaves_before = [&](std::size_t at) {
+      return frame.compare(at - 3, 3, "\x1b(B") == 0 || frame[at - 1] == '\x0f';
+    };
+    EXPECT_EQ(leaves_before(text), !c.kept) << Spell(frame);
+    EXPECT_TRUE(leaves_before(frame.find("menu"))) << "lower case is the set's own";
+    test::VtermScreen vt(80, 25);
+    vt.Feed(frame);
+    EXPECT_EQ(RowText(vt, 1, 1, 25), "\u2500\u2500ZENTREL 3/4:\u2500\u2500\u2500\u2500\u2500menu\u2500\u2500");
+  }
+}
+
 // The first frame waits for the answer, sleeping in poll, and no longer than the wait for
 // it: a terminal that never answers gets the frame of no answer, one that answers late has
 // its answer used from then on. Keys typed meanwhile are kept, in order.
