@@ -231,9 +231,10 @@ std::unique_ptr<TerminalHost> TerminalHost::Open(const Options& options, std::st
     error_message = std::string("zentrel-setup: cannot set up the terminal: ") + std::strerror(errno) + ".";
     return nullptr;
   }
+  const int baud = BaudOf(host->session_.SavedSettings());
+  if (baud > 0 && baud < 38400) host->line_baud_ = baud;
   if (const std::string queries = TerminalIdentity::Queries(host->caps_); !queries.empty())
-    host->answer_deadline_ =
-        system.NowMs() + AnswerWaitMs(BaudOf(host->session_.SavedSettings()), queries.size());
+    host->answer_deadline_ = system.NowMs() + AnswerWaitMs(baud, queries.size());
   // Some terminals start the program before they reach their size: wait for it.
   if (!host->placement_.Fits() && !host->AwaitRoom()) {
     error_message = TooSmallMessage(host->term_columns_, host->term_rows_);
@@ -298,14 +299,18 @@ bool TerminalHost::WaitInput(uint64_t deadline_ms, InputEvent& event) {
     // clock only once the terminal was seen to have nothing more at the end of its time.
     if (NextEvent(looked_ms_, event)) return true;
 
-    // Sleep until input, a signal, the caller's deadline or the end of a lone Esc.
-    const Readiness ready = Sleep(std::min(deadline_ms, decoder_.Deadline()));
+    // Sleep until input, a signal, the caller's deadline, the end of a lone Esc or the line
+    // free for a frame that waits for it.
+    uint64_t wake_at = std::min(deadline_ms, decoder_.Deadline());
+    if (frame_held_) wake_at = std::min(wake_at, line_free_ms_);
+    const Readiness ready = Sleep(wake_at);
     if (ready.interrupted) continue;
     if (!ready.tty) looked_ms_ = system_.NowMs();
     if (ready.tty || ready.wake) {
       TakeInput(ready.tty, ready.wake);
       continue;
     }
+    if (frame_held_ && system_.NowMs() >= line_free_ms_) Show();
     if (NextEvent(looked_ms_, event)) return true;
     if (looked_ms_ >= deadline_ms) return false;
   }
@@ -501,6 +506,9 @@ void TerminalHost::Present(const Cell* cells, int columns, int rows, const Curso
 
 void TerminalHost::Show() {
   if (given_back_) return;
+  const uint64_t now = system_.NowMs();
+  frame_held_ = line_baud_ > 0 && now < line_free_ms_;
+  if (frame_held_) return;
   if (!placement_.Fits()) {
     if (!message_shown_) ShowTooSmall();
     return;
@@ -522,6 +530,8 @@ void TerminalHost::Show() {
     clear_first_ = false;
   }
   if (!bytes.empty()) session_.WriteAll(bytes);
+  if (line_baud_ > 0) line_free_ms_ = now + (bytes.size() * 10 * 1000 + static_cast<uint64_t>(line_baud_) - 1) /
+                                               static_cast<uint64_t>(line_baud_);
   if (view_moved) pointer_stale_ = true;
   Repoint();
 }

@@ -151,6 +151,13 @@ class TerminalHost final : public Host {
   bool pointer_stale_ = false;  // the screen moved under the pointer since that report
   bool shape_asked_ = false;    // the terminal was asked for its cursor shape
   uint64_t answer_deadline_ = 0;  // the first frame waits for the answer until then (0: not)
+  // On a serial line below 38400 baud (0: not such a line): the time the line has carried
+  // what was written by, as its speed gives it, and whether the newest frame waits for it.
+  // A frame written while the line is still busy would only queue behind the last one;
+  // keys typed meanwhile make it out of date, so only the newest goes, once the line is free.
+  int line_baud_ = 0;
+  uint64_t line_free_ms_ = 0;
+  bool frame_held_ = false;
 };
 
 }  // namespace zentrel

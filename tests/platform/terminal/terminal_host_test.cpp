@@ -1018,6 +1018,42 @@ TEST_F(TerminalHostTest, TextBetweenFramesStaysInTheLineDrawingSetWhereTheAnswer
   }
 }
 
+// On a slow serial line a frame presented while the line still carries the last one waits,
+// and only the newest goes once the line is free (30 quick menu moves at 2400 baud would
+// otherwise queue 30 frames); on a fast line every frame goes at once.
+TEST_F(TerminalHostTest, OnASlowLineOnlyTheNewestFrameGoesOnceTheLineIsFree) {
+  for (const speed_t speed : {B2400, B38400}) {
+    const bool slow = speed == B2400;
+    SCOPED_TRACE(slow ? "2400 baud" : "38400 baud");
+    FakeTerminal terminal;
+    cfsetospeed(&terminal.current, speed);
+    auto host = OpenOn(terminal, "xterm-256color");
+    std::vector<Cell> cells(80 * 25, Cell{' ', 0x1F});
+    host->Present(cells.data(), 80, 25, cursor);
+    const std::string first = terminal.Output();
+    terminal.writes.clear();
+    Put(cells, 1, 1, "second");
+    host->Present(cells.data(), 80, 25, cursor);
+    Put(cells, 1, 1, "THIRD!");
+    host->Present(cells.data(), 80, 25, cursor);
+    const std::string meanwhile = terminal.Output();
+    EXPECT_EQ(meanwhile.empty(), slow);
+    const uint64_t presented = terminal.now;
+    EXPECT_FALSE(host->WaitInput(presented + 10000, event));
+    const std::string later = terminal.Output().substr(meanwhile.size());
+    EXPECT_EQ((meanwhile + later).find("second") == std::string::npos, slow) << Spell(later);
+    test::VtermScreen vt(80, 25);
+    vt.Feed(first + terminal.Output());
+    EXPECT_EQ(RowText(vt, 1, 1, 6), "THIRD!");
+    if (slow) {
+      // The newest frame went when the line had carried the first: 10 bits a byte.
+      EXPECT_NE(later.find("THIRD!"), std::string::npos);
+      EXPECT_GE(terminal.poll_timeouts.size(), 1u);
+      for (int timeout : terminal.poll_timeouts) EXPECT_GT(timeout, 0) << "no spinning";
+    }
+  }
+}
+
 // The first frame waits for the answer, sleeping in poll, and no longer than the wait for
 // it: a terminal that never answers gets the frame of no answer, one that answers late has
 // its answer used from then on. Keys typed meanwhile are kept, in order.
