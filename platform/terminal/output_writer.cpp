@@ -469,7 +469,10 @@ void OutputWriter::PlaceCursor(const CursorState& cursor) {
   int lines = cursor.end >= cursor.start ? cursor.end - cursor.start + 1 : cursor.cell_height;
   int style = lines * 4 <= cursor.cell_height ? 1 : 0;
   const std::string& bytes = style == 1 ? caps_.cursor_underline : caps_.cursor_block;
-  if (style != state_.cursor_style && !bytes.empty()) out_ += bytes;
+  if (style != state_.cursor_style && !bytes.empty()) {
+    out_ += bytes;
+    shape_sent_ = true;
+  }
   state_.cursor_style = style;
 }
 

@@ -89,6 +89,9 @@ class OutputWriter {
   void SetErasesInColour(bool on) { caps_.bce = on; }
 
   const TerminalState& State() const { return state_; }
+  // Whether a cursor shape has ever been sent: from then on the terminal's own shape is no
+  // longer there to be asked.
+  bool ShapeSent() const { return shape_sent_; }
 
  private:
   // How a cell looks on this terminal (once the glyphs are made).
@@ -142,6 +145,7 @@ class OutputWriter {
   std::array<Glyph, 256> glyphs_;
   bool glyphs_made_ = false;  // glyphs_ and erased_ are those of line_drawing_
   TerminalState state_;
+  bool shape_sent_ = false;
   CellLook hint_;  // the next character with a visible foreground on the row being drawn
   // A blank as an erase leaves it where the terminal does not erase in the current
   // background (no bce): the normal rendition.

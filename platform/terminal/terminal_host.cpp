@@ -388,10 +388,12 @@ void TerminalHost::OnReply(const TerminalReply& reply) {
   AddFamilyCapabilities(caps_);
   // The cursor's shape as the terminal has it, asked once it has said that it is xterm
   // (DECRQSS; GNU screen, which may call itself xterm, draws the rest of the frame out of
-  // place after that question): the answer is the shape given back at the end.
+  // place after that question): the answer is the shape given back at the end. An answer
+  // that comes after the program has shown a shape of its own would be that shape, not the
+  // user's: then the end gives the terminal's default instead.
   const bool asks_shape = *answer == TerminalKind::kXterm && caps_.family.ReportsModes() &&
                           caps_.family.CursorShapes() == TerminalQuirks::CursorShapes::kDecscusr &&
-                          !caps_.cursor_block.empty() && !shape_asked_;
+                          !caps_.cursor_block.empty() && !shape_asked_ && !writer_.ShapeSent();
   if (asks_shape) {
     session_.WriteAll("\x1bP$q q\x1b\\");
     shape_asked_ = true;
@@ -456,7 +458,8 @@ void TerminalHost::AwaitAnswer() {
 void TerminalHost::CursorShapeReported(const std::string& setting) {
   // "2 q": the parameter of DECSCUSR, a digit 0 to 6, and its final bytes.
   if (setting.size() != 3 || setting[0] < '0' || setting[0] > '6' || setting.substr(1) != " q") return;
-  if (!caps_.cursor_found.empty() || caps_.cursor_block.empty()) return;
+  // Only the answer to the program's own question, asked before it set a shape.
+  if (!shape_asked_ || !caps_.cursor_found.empty() || caps_.cursor_block.empty()) return;
   caps_.cursor_found = "\x1b[" + setting;
   session_.Change(ModesFor(caps_), "");
 }

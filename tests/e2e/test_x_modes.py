@@ -77,6 +77,7 @@ class ModesAsFound(x.DisplayTest):
                     terminal.keys(key)
                     time.sleep(0.5)
         self.wait_line("done")
+        terminal.close()  # gone before the next window takes the keyboard
         return seen
 
     def test_alt_d_is_sent_after_a_run_as_before_it(self):

@@ -1139,11 +1139,15 @@ TEST_F(TerminalHostTest, TheEndGivesBackTheModesAndTheCursorShapeAsFound) {
     bool saves;          // XTSAVE and XTRESTORE of the private modes
     bool asks_shape;     // once it has answered as xterm
     std::string shape;  // the shape string at the end
+    bool shown_first = false;  // a frame with the cursor shown went out before the answer
   } cases[] = {
       {"xterm-256color", {}, kXterm, true, true, "\x1b[0 q"},
       {"xterm-256color", {}, kXterm + "\x1bP1$r2 q\x1b\\", true, true, "\x1b[2 q"},
       {"xterm-256color", {}, kXterm + "\x1bP1$r5 q\x1b\\", true, true, "\x1b[5 q"},
       {"xterm-256color", {}, kXterm + "\x1bP1$r0m\x1b\\", true, true, "\x1b[0 q"},  // not the shape
+      // A late answer, after the program showed a shape of its own: asking now would give
+      // back the program's shape, so the terminal's default it is.
+      {"xterm-256color", {}, kXterm + "\x1bP1$r2 q\x1b\\", true, false, "\x1b[0 q", true},
       // GNU screen calling itself xterm: not asked for the shape.
       {"xterm-256color", {}, "\x1b[>83;40900;0c\x1b[?1;2c", true, false, "\x1b[0 q"},
       {"xterm-256color", {true, false}, "", false, false, "\x1b[0 q"},  // tmux
@@ -1164,6 +1168,10 @@ TEST_F(TerminalHostTest, TheEndGivesBackTheModesAndTheCursorShapeAsFound) {
       EXPECT_LT(start.find("\x1b[?1;1036;1000;1002;1006s"), start.find("\x1b[?1049h")) << "saved first";
     }
     EXPECT_EQ(start.find("\x1bP$q q\x1b\\"), std::string::npos) << "not before the answer";
+    if (c.shown_first) {
+      std::vector<Cell> cells = SizedScreen();
+      host->Present(cells.data(), 80, 25, ShownAt(3, 2));
+    }
     terminal.writes.clear();
     if (!c.answer.empty()) terminal.InputAt(terminal.now, c.answer);
     EXPECT_FALSE(host->WaitInput(terminal.now + 100, event));
