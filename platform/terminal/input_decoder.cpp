@@ -256,10 +256,11 @@ InputDecoder::Step InputDecoder::Look(uint64_t now_ms) const {
     }
     // A whole spelling that no longer one can follow is the terminal's key, though the
     // built-in tables would read more (the FreeBSD console's Ctrl-Shift-F6 is ESC [ [,
-    // where the Linux console's F1 to F5 start). Only a mouse report is read as one, and
-    // so bytes that may still become one wait.
+    // where the Linux console's F1 to F5 start). Only a mouse report or an answer is read
+    // as one, and so bytes that may still become one wait: whether the answer is split
+    // between two reads must not change what it is.
     const bool mouse = s.kind == Step::Kind::kMouse ||
-                       (s.kind == Step::Kind::kWait && MayBecomeMouseReport(w));
+                       (s.kind == Step::Kind::kWait && (MayBecomeMouseReport(w) || MayBecomeAnswer(w)));
     if (added.kind == Step::Kind::kKey && !mouse) return added;
     return s;
   }
@@ -295,6 +296,14 @@ bool InputDecoder::MayBecomeMouseReport(const Window& w) const {
   if (!w.Has(p + 2)) return true;
   const uint8_t b = w[p + 2];
   return b == '<' || (b == 'M' && mouse_reports_) || Between(b, '0', '9');
+}
+
+bool InputDecoder::MayBecomeAnswer(const Window& w) {
+  // ESC P > | (a version report), ESC P 0 $ r and ESC P 1 $ r (a setting's report),
+  // ESC [ ? and ESC [ > (device attributes).
+  if (!w.Has(1)) return false;  // a lone Esc: the spelling's, as before
+  if (w[1] == 'P') return !w.Has(2) || w[2] == '>' || w[2] == '0' || w[2] == '1';
+  return w[1] == '[' && w.Has(2) && (w[2] == '?' || w[2] == '>');
 }
 
 InputDecoder::Step InputDecoder::MatchKeyString(const Window& w, bool& may_grow) const {

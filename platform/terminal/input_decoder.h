@@ -106,6 +106,8 @@ class InputDecoder {
   Step MatchKeyString(const Window& w, bool& may_grow) const;
   // The bytes of the window start what may still become a mouse report.
   bool MayBecomeMouseReport(const Window& w) const;
+  // Whether the bytes after an Esc may still grow into one of the terminal's answers.
+  static bool MayBecomeAnswer(const Window& w);
   bool Expired(uint64_t deadline, uint64_t now_ms) const;
   // ESC and (at p + 1) the introducer '[' or 'O' with nothing after it in the Esc's time:
   // still waiting, Alt with the introducer, or (after ESC ESC) the first Esc alone.

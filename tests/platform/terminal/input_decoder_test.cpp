@@ -73,8 +73,9 @@ void Push(InputDecoder& d, std::string_view bytes, uint64_t t) {
   d.Push(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), t);
 }
 
-// Takes everything out, waiting for each pending sequence until its deadline.
-std::vector<Out> Drain(InputDecoder& d, uint64_t now, int most = 1000) {
+// Takes everything out, waiting for each pending sequence until its deadline (or, with
+// wait false, up to the first one still pending, as a reading that finds no more bytes).
+std::vector<Out> Drain(InputDecoder& d, uint64_t now, int most = 1000, bool wait = true) {
   std::vector<Out> out;
   for (int guard = 0; guard < most; ++guard) {
     InputEvent e;
@@ -84,7 +85,7 @@ std::vector<Out> Drain(InputDecoder& d, uint64_t now, int most = 1000) {
       case Result::kIncomplete:
         EXPECT_NE(d.Deadline(), UINT64_MAX);
         EXPECT_GT(d.Deadline(), now);
-        if (d.Deadline() <= now) return out;
+        if (!wait || d.Deadline() <= now) return out;
         now = d.Deadline();
         break;
       case Result::kRejected:
@@ -422,6 +423,16 @@ TEST(InputDecoder, TheTerminalsAnswersAreRepliesNeverKeys) {
       Push(d, std::string_view(c.bytes).substr(0, k), 1000);
       Push(d, c.bytes.substr(k) + "k", 1010);
       EXPECT_EQ(Drain(d, 1010), want);
+      // Read as the halves come, in the same millisecond, with an entry whose key is a lone
+      // Esc: still the answer, not that key and the rest as typing.
+      InputDecoder e;
+      e.AddKeyString("\x1b", {0, 77, 0});
+      Push(e, std::string_view(c.bytes).substr(0, k), 1000);
+      std::vector<Out> got = Drain(e, 1000, 1000, false);
+      Push(e, c.bytes.substr(k) + "k", 1000);
+      const std::vector<Out> rest = Drain(e, 1000);
+      got.insert(got.end(), rest.begin(), rest.end());
+      EXPECT_EQ(got, want);
     }
   }
   // Typed slowly, ESC P > | is Alt-P and three keys, not the start of a reply.
