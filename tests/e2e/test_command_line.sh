@@ -273,9 +273,9 @@ offers() {
   (
     cd "$d" || exit 1
     source "$completion" || exit 1
-    local spec function
-    spec="$(builtin complete -p zentrel-setup)" || exit 1
-    function="$(sed -n 's/.* -F \([^ ]*\) .*/\1/p' <<<"$spec")"
+    local registration function
+    registration="$(builtin complete -p zentrel-setup)" || exit 1
+    function="$(sed -n 's/.* -F \([^ ]*\) .*/\1/p' <<<"$registration")"
     COMP_WORDS=(zentrel-setup "$@")
     COMP_CWORD=$#
     COMP_LINE="${COMP_WORDS[*]}"
