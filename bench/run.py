@@ -495,13 +495,7 @@ def main():
             r.update(program=program, scenario=scenario, rep=rep)
             runs.append(r)
     text = f'Machine: {machine()}\n\nProgram: {binary}\n\n' + tables(runs, opt.runs)
-    print(text)
-    if opt.markdown:
-        with open(opt.markdown, 'w') as f:
-            f.write(text + '\n')
-    if opt.json:
-        with open(opt.json, 'w') as f:
-            json.dump(runs, f, indent=1)
+    session.write_results(text, runs, opt.markdown, opt.json)
 
 
 if __name__ == '__main__':

@@ -22,6 +22,7 @@ The run starts in segment 'start', timed from the spawn.  Each segment keeps its
 bytes, the time of its first key and of the last byte of the answer.
 """
 import codecs
+import json
 import os
 import re
 import signal
@@ -227,3 +228,14 @@ class Session:
             'peak_rss_kb': self.hwm_kb,
             'exit_status': status,
         }
+
+
+def write_results(text, results, markdown=None, json_path=None):
+    """Prints a bench's tables and keeps them (markdown) and its figures (JSON) where asked."""
+    print(text)
+    if markdown:
+        with open(markdown, 'w') as f:
+            f.write(text + '\n')
+    if json_path:
+        with open(json_path, 'w') as f:
+            json.dump(results, f, indent=1)

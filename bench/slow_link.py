@@ -20,11 +20,12 @@ Figures (seconds from the event to the last byte of the answer at the terminal's
 and the bytes of each.  zentrel-setup runs with each answer; dialog and whiptail do not ask,
 so they run once a speed.
 """
-import argparse, json, os, select, shutil, statistics, sys, tempfile, termios, threading, time
+import argparse, os, select, shutil, statistics, sys, tempfile, termios, threading, time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, '..', 'tests', 'e2e'))
 import pty_harness  # noqa: E402
+import session  # noqa: E402
 
 SPEEDS = {2400: termios.B2400, 9600: termios.B9600, 19200: termios.B19200,
           38400: termios.B38400, 115200: termios.B115200}
@@ -164,6 +165,13 @@ def keys(line, data, times, gap_s=0.05):
     return last
 
 
+def thirty(line, data, what):
+    """Sends `data` 30 times as keys and answers the figure of `what`: the lag after the
+    last one, and the bytes."""
+    m = line.mark()
+    return figure(line, keys(line, data, 30), m, what)
+
+
 def run_ours(binary, baud, answer):
     cwd = tempfile.mkdtemp(prefix='zentrel-slow-')
     line = Line([binary], cwd, baud, pty_harness.ANSWERS.get(answer))
@@ -174,17 +182,12 @@ def run_ours(binary, baud, answer):
         line.send(b'\r')
         wait_text(line, 'Setup Menu', timeout=300)
         line.quiet(time.monotonic())
-        m = line.mark()
-        sent = keys(line, MOVES, 30)
-        r = figure(line, sent, m, '30 menu moves')
-        out['30 menu moves'] = r
+        out['30 menu moves'] = thirty(line, MOVES, '30 menu moves')
         m, t = line.mark(), time.monotonic()
         line.send(b'd')
         wait_text(line, 'Directories', timeout=300)
         out['dialog opened'] = figure(line, t, m, 'dialog opened')
-        m = line.mark()
-        sent = keys(line, b'a', 30)
-        out['30 typed chars'] = figure(line, sent, m, '30 typed chars')
+        out['30 typed chars'] = thirty(line, b'a', '30 typed chars')
     finally:
         line.close()
         shutil.rmtree(cwd, ignore_errors=True)
@@ -202,9 +205,7 @@ def run_peer(program, baud):
     try:
         wait_text(line, 'Quit setup', timeout=300)
         out['first frame'] = figure(line, line.t_spawn, 0, 'first frame')
-        m = line.mark()
-        sent = keys(line, MOVES, 30)
-        out['30 menu moves'] = figure(line, sent, m, '30 menu moves')
+        out['30 menu moves'] = thirty(line, MOVES, '30 menu moves')
     finally:
         line.close()
     box = [program, '--inputbox', 'Drive/Path of RA Userfiles', '8', '44', 'C:\\RA\\MSGBASE\\']
@@ -212,9 +213,7 @@ def run_peer(program, baud):
     try:
         wait_text(line, 'Userfiles', timeout=300)
         line.quiet(time.monotonic())
-        m = line.mark()
-        sent = keys(line, b'a', 30)
-        out['30 typed chars'] = figure(line, sent, m, '30 typed chars')
+        out['30 typed chars'] = thirty(line, b'a', '30 typed chars')
     finally:
         line.close()
         shutil.rmtree(cwd, ignore_errors=True)
@@ -275,13 +274,7 @@ def main():
                 print(f'run {rep + 1}: {peer} at {baud} baud', file=sys.stderr, flush=True)
                 results.setdefault(f'{peer}@{baud}', []).append(run_peer(peer, baud))
     text = table(results, bauds, answers)
-    print(text)
-    if opt.markdown:
-        with open(opt.markdown, 'w') as f:
-            f.write(text + '\n')
-    if opt.json:
-        with open(opt.json, 'w') as f:
-            json.dump(results, f, indent=1)
+    session.write_results(text, results, opt.markdown, opt.json)
 
 
 if __name__ == '__main__':
