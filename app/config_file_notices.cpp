@@ -83,23 +83,33 @@ void ShowLoadWarning(const LoadedFile& loaded) {
 namespace {
 
 // A warning of two lines with two buttons; true when the first is chosen.
-bool AskWithTwoButtons(const std::string& first_line, const std::string& second_line,
-                       const char* first_button, KeyCode first_key,
-                       const char* second_button, KeyCode second_key) {
+// The second button has a code of its own, so that Esc and the close square (escape) can
+// be told from it.
+SaveAnswer AskWithTwoButtons(const std::string& first_line, const std::string& second_line,
+                             const char* first_button, KeyCode first_key,
+                             const char* second_button, KeyCode second_key) {
+  constexpr FormResult kSecondButton = kFormOutcomeFirst;
   PromptBox prompt(kFrameSingle, kTitle);
   prompt.AddLine("");
   prompt.AddLine(Line(first_line));
   prompt.AddLine(Line(second_line));
   prompt.AddLine("");
   prompt.SetButton(1, first_button, first_key, kFormFinish);
-  prompt.SetButton(2, second_button, second_key, kFormEscape);
-  return prompt.Run() == kFormFinish;
+  prompt.SetButton(2, second_button, second_key, kSecondButton);
+  switch (prompt.Run()) {
+    case kFormFinish:
+      return SaveAnswer::kSave;
+    case kSecondButton:
+      return SaveAnswer::kLeave;
+    default:
+      return SaveAnswer::kNotYet;
+  }
 }
 
 }  // namespace
 
 bool AskToGoOnReadOnly() {
-  return AskWithTwoButtons("ZENTREL.CFG is being edited elsewhere.",
+  return SaveAnswer::kSave == AskWithTwoButtons("ZENTREL.CFG is being edited elsewhere.",
                            "You can look at it here, without saving.",
                            " ~R~ead only ", 'R', " ~Q~uit ", 'Q');
 }
@@ -118,12 +128,12 @@ bool SaveWouldReplaceUnreadFile(const LoadedFile& loaded) {
          (loaded.facts.kind == Kind::kRegular || loaded.facts.kind == Kind::kUnknown);
 }
 
-bool AskToReplaceUnreadFile(const LoadedFile& loaded) {
+SaveAnswer AskToReplaceUnreadFile(const LoadedFile& loaded) {
   return AskWithTwoButtons(ReadRefusal(loaded), "Saving replaces all of its settings with those shown here.",
                            " ~R~eplace ", 'R', " ~E~xit without Save ", 'E');
 }
 
-bool AskToSaveOverChanges() {
+SaveAnswer AskToSaveOverChanges() {
   return AskWithTwoButtons("ZENTREL.CFG was changed on disk after Setup loaded it.",
                            "Saving now overwrites those changes.",
                            " ~O~verwrite ", 'O', " ~E~xit without Save ", 'E');

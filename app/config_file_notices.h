@@ -22,9 +22,12 @@ void ShowStillEditedElsewhere();
 // Whether a save would write over a file whose settings could not be read (the record
 // then holds the defaults and what the sysop changed).
 bool SaveWouldReplaceUnreadFile(const LoadedFile& loaded);
-// Asks, with the reason the file could not be read: true to replace it all the same.
-bool AskToReplaceUnreadFile(const LoadedFile& loaded);
-// ZENTREL.CFG changed on disk since it was loaded: answers true to save over it.
-bool AskToSaveOverChanges();
+// What the sysop answers to a question before the save: save all the same, leave without
+// saving (" Exit without Save "), or not yet (Esc or the close square).
+enum class SaveAnswer { kSave, kLeave, kNotYet };
+// Asks, with the reason the file could not be read, whether to replace it all the same.
+SaveAnswer AskToReplaceUnreadFile(const LoadedFile& loaded);
+// ZENTREL.CFG changed on disk since it was loaded: asks whether to save over it.
+SaveAnswer AskToSaveOverChanges();
 
 }  // namespace zentrel

@@ -171,8 +171,9 @@ void RunSetupProgram(ConfigRecord& record) {
   const ConfigRecord as_loaded = record;
   for (;;) {
     EditUntilQuit(record, main_choice);
+    const bool changed = record.Data() != as_loaded.Data();
     ExitAnswer answer;
-    while ((answer = AskToSave(record.Data() != as_loaded.Data())) == ExitAnswer::kSave) {
+    while ((answer = AskToSave(changed)) == ExitAnswer::kSave) {
       if (read_only) {
         // The other copy may have ended meanwhile; its save is then a change on disk.
         if (LockConfig() == FileSystem::LockState::kHeldElsewhere) {
@@ -181,9 +182,13 @@ void RunSetupProgram(ConfigRecord& record) {
         }
         read_only = false;
       }
-      // The defaults over settings nobody has seen: only when the sysop says so.
-      if (SaveWouldReplaceUnreadFile(loaded) && !AskToReplaceUnreadFile(loaded)) break;
-      if (ChangedOnDisk(loaded) && !AskToSaveOverChanges()) break;
+      // The defaults over settings nobody has seen, or over another program's changes: only
+      // when the sysop says so. Esc there is "not yet", as at the exit prompt.
+      SaveAnswer go_on = SaveAnswer::kSave;
+      if (SaveWouldReplaceUnreadFile(loaded)) go_on = AskToReplaceUnreadFile(loaded);
+      if (go_on == SaveAnswer::kSave && ChangedOnDisk(loaded)) go_on = AskToSaveOverChanges();
+      if (go_on == SaveAnswer::kNotYet && changed) answer = ExitAnswer::kBackToMenu;
+      if (go_on != SaveAnswer::kSave) break;
       if (SaveFailure failed = SaveConfig(record)) RunTimeError(failed.error, failed.operation);
       break;
     }

@@ -306,11 +306,14 @@ TEST_F(FileNoticesTest, ASecondCopySavesOnceTheFirstHasEnded) {
 TEST_F(FileNoticesTest, AFileChangedOnDiskIsNotOverwrittenUnlessTheSysopSaysSo) {
   struct Case {
     const char* name;
-    uint16_t answer;
+    std::vector<uint16_t> answer;
     bool overwritten;
   };
-  const Case cases[] = {{"Overwrite", 'O', true}, {"F10", kKeyF10, true}, {"Exit without Save", 'E', false},
-                        {"Esc", kKeyEsc, false}};
+  // Esc is "not yet": the menu comes back with the edit, and a second try can save it.
+  const Case cases[] = {{"Overwrite", {'O'}, true},
+                        {"F10", {kKeyF10}, true},
+                        {"Exit without Save", {'E'}, false},
+                        {"Esc, then Overwrite", {kKeyEsc, 'Q', 'S', 'O'}, true}};
   std::vector<uint8_t> theirs = DoorFile();
   theirs[276] = 99;  // the 19200 bps level, set by another program
   for (const Case& c : cases) {
@@ -325,7 +328,7 @@ TEST_F(FileNoticesTest, AFileChangedOnDiskIsNotOverwrittenUnlessTheSysopSaysSo) 
     mm.host.ActionAt(mm.at_ms, [&mm, &theirs] { mm.files.files[kFile] = theirs; });
     mm.Key('Q');
     mm.Key('S');
-    mm.Key(c.answer);
+    for (const uint16_t key : c.answer) mm.Key(key);
     ConfigRecord r;
     EXPECT_EQ(RunOn(mm, r), 0);
     EXPECT_GE(FrameIndexShowing(mm, " ZENTREL.CFG was changed on disk after Setup loaded it. "), 0);
@@ -339,11 +342,13 @@ TEST_F(FileNoticesTest, AFileChangedOnDiskIsNotOverwrittenUnlessTheSysopSaysSo) 
 TEST_F(FileNoticesTest, AFileThatCouldNotBeReadIsReplacedOnlyWhenTheSysopSaysSo) {
   struct Case {
     const char* name;
-    uint16_t answer;
+    std::vector<uint16_t> answer;
     bool replaced;
   };
-  const Case cases[] = {{"Replace", 'R', true}, {"F10", kKeyF10, true}, {"Exit without Save", 'E', false},
-                        {"Esc", kKeyEsc, false}};
+  const Case cases[] = {{"Replace", {'R'}, true},
+                        {"F10", {kKeyF10}, true},
+                        {"Exit without Save", {'E'}, false},
+                        {"Esc, then Replace", {kKeyEsc, 'Q', 'S', 'R'}, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     test::ScriptedMachine mm;
@@ -357,7 +362,7 @@ TEST_F(FileNoticesTest, AFileThatCouldNotBeReadIsReplacedOnlyWhenTheSysopSaysSo)
     mm.Key(kKeyEnter);
     mm.Key('Q');
     mm.Key('S');
-    mm.Key(c.answer);
+    for (const uint16_t key : c.answer) mm.Key(key);
     ConfigRecord r;
     EXPECT_EQ(RunOn(mm, r), 0);
     EXPECT_GE(FrameIndexShowing(mm, " You may not read ZENTREL.CFG. ",
