@@ -18,6 +18,11 @@ TimeFault FaultOfTime(std::string_view hhmm) {
   return TimeFault::kNone;
 }
 
+TimeFault FaultOfShownTime(std::string_view hh_mm) {
+  if (hh_mm.size() != 5 || hh_mm[2] != ':') return TimeFault::kNotFourDigits;
+  return FaultOfTime(std::string(hh_mm.substr(0, 2)) + std::string(hh_mm.substr(3, 2)));
+}
+
 std::string StoredPath(const std::string& path) {
   std::string stored = ConvertCase(kPathCase, path);
   for (char& c : stored)

@@ -22,6 +22,8 @@ inline constexpr LetterCase kPathCase = kCaseUpper;
 // four digits, or its hours are above 23, or its minutes above 59.
 enum class TimeFault : uint8_t { kNone, kNotFourDigits, kHours, kMinutes };
 TimeFault FaultOfTime(std::string_view hhmm);
+// The same for a time as it is shown and typed, "HH:MM".
+TimeFault FaultOfShownTime(std::string_view hh_mm);
 // The times a time field takes, for the messages.
 inline constexpr char kTimeRange[] = "00:00 - 23:59";
 

@@ -10,8 +10,6 @@ namespace zentrel {
 
 namespace {
 
-bool IsControl(uint8_t code) { return code < 32 || code == 127; }
-
 // Bytes 0x80 to 0x9F: code page 437 letters, but the C1 controls of the 8-bit character
 // sets (0x9B is CSI there), so in such a locale the terminal would act on them.
 bool IsEightBitControl(uint8_t code) { return code >= 0x80 && code <= 0x9F; }
@@ -33,7 +31,7 @@ std::string TextForLocale(const std::string& cp437, bool utf8) {
     else if (code == 0)
       out += ' ';
     else
-      out += IsControl(code) || IsEightBitControl(code) ? '?' : c;
+      out += !IsTextCharacter(code) || IsEightBitControl(code) ? '?' : c;
   }
   return out;
 }
@@ -103,7 +101,7 @@ std::string Printable(std::string_view typed) {
   std::string out;
   for (const char c : typed) {
     const auto code = static_cast<uint8_t>(c);
-    if (IsControl(code)) {
+    if (!IsTextCharacter(code)) {
       char text[8];
       std::snprintf(text, sizeof text, "\\x%02X", code);
       out += text;

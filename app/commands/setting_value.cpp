@@ -16,10 +16,7 @@ std::string Quoted(std::string_view typed) {
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 std::string StoreTime(ConfigRecord& record, const Setting& setting, std::string_view typed) {
-  // "HH:MM" as typed; the record holds "HHMM".
-  std::string hhmm;
-  if (typed.size() == 5 && typed[2] == ':') hhmm = std::string(typed.substr(0, 2)) + std::string(typed.substr(3, 2));
-  switch (FaultOfTime(hhmm)) {
+  switch (FaultOfShownTime(typed)) {
     case TimeFault::kNotFourDigits:
       return "not a time HH:MM, got " + Quoted(typed);
     case TimeFault::kHours:
@@ -29,7 +26,9 @@ std::string StoreTime(ConfigRecord& record, const Setting& setting, std::string_
     case TimeFault::kNone:
       break;
   }
-  record.SetShortString(setting.offset, setting.capacity, hhmm);
+  // The record holds "HHMM"; the colon comes back when it is saved.
+  record.SetShortString(setting.offset, setting.capacity,
+                        std::string(typed.substr(0, 2)) + std::string(typed.substr(3, 2)));
   return {};
 }
 

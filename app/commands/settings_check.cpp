@@ -40,9 +40,7 @@ void CheckTime(const ConfigRecord& disk, const ConfigRecord& loaded, const Setti
                std::vector<std::string>& lines) {
   const std::string t = disk.ShortString(setting.offset, setting.capacity);
   const std::string name(setting.name);
-  std::string hhmm;
-  if (t.size() == 5 && t[2] == ':') hhmm = t.substr(0, 2) + t.substr(3, 2);
-  switch (FaultOfTime(hhmm)) {
+  switch (FaultOfShownTime(t)) {
     case TimeFault::kNotFourDigits:
       lines.push_back(name + ": " + Quoted(t, utf8) + " is not a time HH:MM; the dialog shows " +
                       Quoted(ShownValue(loaded, setting).text, utf8));
