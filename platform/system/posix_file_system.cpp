@@ -155,11 +155,18 @@ std::string PosixFileSystem::TemporaryPrefix(const std::string& target) {
   return DirectoryOf(target) + "." + BaseOf(target) + kTemporaryTag;
 }
 
+uint64_t PosixFileSystem::WriteBlockingFlags(const std::string& path) {
+  uint64_t attributes = 0;
+  if (calls_.Attributes(path.c_str(), attributes) != 0) return 0;
+  return attributes & (STATX_ATTR_APPEND | STATX_ATTR_IMMUTABLE);
+}
+
 FileSystem::Facts PosixFileSystem::Examine(const std::string& name) {
   Facts facts;
   std::string resolved;
   ForeignLink foreign;
-  if (ResolveLinks(name, resolved, &foreign) == EPERM && !foreign.path.empty()) {
+  const int resolve_error = ResolveLinks(name, resolved, &foreign);
+  if (resolve_error == EPERM && !foreign.path.empty()) {
     facts.kind = Kind::kForeignLink;
     facts.error = facts.read_error = facts.write_error = EPERM;
     facts.link = foreign.path;
@@ -176,11 +183,10 @@ FileSystem::Facts PosixFileSystem::Examine(const std::string& name) {
     }
     facts.kind = Kind::kMissing;
     facts.read_error = ENOENT;
-    std::string target;
-    if (int e = ResolveLinks(name, target))
-      facts.write_error = e;
+    if (resolve_error)
+      facts.write_error = resolve_error;
     else
-      facts.write_error = AccessError(DirectoryName(DirectoryOf(target)), W_OK | X_OK);
+      facts.write_error = AccessError(DirectoryName(DirectoryOf(resolved)), W_OK | X_OK);
     return facts;
   }
   if (S_ISDIR(st.st_mode)) {
@@ -195,10 +201,7 @@ FileSystem::Facts PosixFileSystem::Examine(const std::string& name) {
     facts.stamp = StampOf(st);
     facts.read_error = AccessError(name.c_str(), R_OK);
     facts.write_error = AccessError(name.c_str(), W_OK);
-    uint64_t attributes = 0;
-    if (!facts.write_error && calls_.Attributes((resolved.empty() ? name : resolved).c_str(), attributes) == 0 &&
-        (attributes & (STATX_ATTR_APPEND | STATX_ATTR_IMMUTABLE)))
-      facts.write_error = EPERM;
+    if (!facts.write_error && WriteBlockingFlags(resolved.empty() ? name : resolved)) facts.write_error = EPERM;
   }
   return facts;
 }
@@ -254,11 +257,9 @@ int PosixFileSystem::Create(const std::string& name, Handle& handle) {
 
   // Flags that keep a file from being replaced or written at its start: such a file is
   // left as it is, whatever the permission bits say.
-  uint64_t attributes = 0;
-  if (file.target_existed && calls_.Attributes(file.target.c_str(), attributes) == 0 &&
-      (attributes & (STATX_ATTR_APPEND | STATX_ATTR_IMMUTABLE))) {
-    failed_step_ = std::string("replacing the ") +
-                   ((attributes & STATX_ATTR_IMMUTABLE) ? "immutable " : "append-only ") + Shown(file.target);
+  if (const uint64_t flags = file.target_existed ? WriteBlockingFlags(file.target) : 0) {
+    failed_step_ = std::string("replacing the ") + ((flags & STATX_ATTR_IMMUTABLE) ? "immutable " : "append-only ") +
+                   Shown(file.target);
     return EPERM;
   }
   // An append-only directory takes new names but keeps them: a temporary name there could

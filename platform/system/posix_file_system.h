@@ -82,6 +82,9 @@ class PosixFileSystem : public FileSystem {
   };
   int StartReplacing(OpenFile& file, bool named);
   int StartInPlace(OpenFile& file);
+  // The flags that keep a file from being replaced or written at its start (append-only,
+  // immutable), of those the file system reports; 0 where it reports none.
+  uint64_t WriteBlockingFlags(const std::string& path);
   int WriteInPlace(OpenFile& file, std::size_t from);
   void PutOldBack(OpenFile& file);
   int FinishReplacing(OpenFile& file);
