@@ -383,7 +383,7 @@ void TerminalHost::OnReply(const TerminalReply& reply) {
   if (!answer) return;
   // What the answer changes is applied at once: the modes, what the writer may send, and
   // the cells already drawn that would look different now.
-  const TerminalCaps before = caps_;
+  const bool mouse_before = caps_.mouse, bce_before = caps_.bce;
   caps_.family.TakeAnswer(*answer);
   AddFamilyCapabilities(caps_);
   // The cursor's shape as the terminal has it, asked once it has said that it is xterm
@@ -400,7 +400,7 @@ void TerminalHost::OnReply(const TerminalReply& reply) {
   }
   writer_.SetRepeats(caps_.family.Repeated(), caps_.rep);
   writer_.SetLineDrawing(caps_.utf8 && caps_.family.LineDrawingInUtf8(), caps_.family.TextKeptInLineDrawing());
-  if (caps_.mouse != before.mouse) {
+  if (caps_.mouse != mouse_before) {
     // Undone in the reverse order of setting, as at the end.
     std::vector<TerminalMode> mouse = MouseModes();
     if (!caps_.mouse) std::reverse(mouse.begin(), mouse.end());
@@ -410,9 +410,9 @@ void TerminalHost::OnReply(const TerminalReply& reply) {
     decoder_.SetMouseReports(caps_.mouse);
     mouse_ = caps_.mouse;
   }
-  if (caps_.bce != before.bce) {
+  if (caps_.bce != bce_before) {
     // Blanks erased in the colour come out in the default one: draw them all again.
-    const bool erased_in_colour = before.bce && writer_.State().known;
+    const bool erased_in_colour = bce_before && writer_.State().known;
     writer_.SetErasesInColour(caps_.bce);
     if (erased_in_colour) {
       writer_.Invalidate();
