@@ -279,6 +279,10 @@ bool TerminalHost::NextEvent(uint64_t now_ms, InputEvent& event) {
     events_.pop_front();
     return true;
   }
+  return Decode(now_ms, event);
+}
+
+bool TerminalHost::Decode(uint64_t now_ms, InputEvent& event) {
   for (;;) {
     const InputDecoder::Result result = decoder_.Next(now_ms, event);
     if (result == InputDecoder::Result::kEvent) {
@@ -435,17 +439,7 @@ void TerminalHost::AwaitAnswer() {
   const auto awaited = [this] { return answer_deadline_ != 0 && !identity_.Closed(); };
   while (awaited()) {
     // Replies are taken from what has been read; keys and clicks wait in the queue, in order.
-    for (;;) {
-      InputEvent event;
-      const InputDecoder::Result result = decoder_.Next(looked_ms_, event);
-      if (result == InputDecoder::Result::kReply) {
-        OnReply(decoder_.Reply());
-      } else if (result == InputDecoder::Result::kEvent) {
-        if (Accept(event)) events_.push_back(event);
-      } else if (result != InputDecoder::Result::kRejected) {
-        break;
-      }
-    }
+    for (InputEvent event; Decode(looked_ms_, event);) events_.push_back(event);
     if (!awaited() || system_.NowMs() >= answer_deadline_ || events_.size() >= kKeysAhead) break;
     const Readiness ready = Sleep(answer_deadline_);
     if (ready.interrupted) continue;

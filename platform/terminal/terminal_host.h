@@ -97,6 +97,9 @@ class TerminalHost final : public Host {
   // The next event for the program of what has been read, sequences ending by the clock at
   // now_ms.
   bool NextEvent(uint64_t now_ms, InputEvent& event);
+  // The next event the decoder makes of what has been read, the terminal's answers taken on
+  // the way; false when it has none (yet).
+  bool Decode(uint64_t now_ms, InputEvent& event);
   // What a decoded event comes to for the program: mouse cells on the screen; false when
   // it is not for the program.
   bool Accept(InputEvent& event);
