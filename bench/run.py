@@ -104,9 +104,9 @@ def checklist_args(prog):
     return args
 
 
-def inputbox_args():
+def inputbox_args(prog='whiptail'):
     # The entry of an inputbox is the box's width less 4: 40 cells, like our fields.
-    return ['whiptail', '--inputbox', 'Drive/Path of RA Userfiles', '8', '44', PATHS[0][1]]
+    return [prog, '--inputbox', 'Drive/Path of RA Userfiles', '8', '44', PATHS[0][1]]
 
 
 MENU_SCRIPT = f"""

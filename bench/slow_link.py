@@ -25,6 +25,7 @@ import argparse, os, select, shutil, statistics, sys, tempfile, termios, threadi
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, '..', 'tests', 'e2e'))
 import pty_harness  # noqa: E402
+import run  # noqa: E402  (the peers' dialogs, as the main bench runs them)
 import session  # noqa: E402
 
 SPEEDS = {2400: termios.B2400, 9600: termios.B9600, 19200: termios.B19200,
@@ -197,19 +198,14 @@ def run_ours(binary, baud, answer):
 def run_peer(program, baud):
     cwd = tempfile.mkdtemp(prefix='zentrel-slow-')
     out = {}
-    menu = [program, '--menu', 'Zentrel v3.04 Setup Menu', '15', '50', '5']
-    for n, item in enumerate(['Zentrel Start / End', 'Directories / path', 'Errorlevels',
-                              'BBS specifics', 'Quit setup'], 1):
-        menu += [str(n), item]
-    line = Line(menu, cwd, baud, None)
+    line = Line(run.menu_args(program), cwd, baud, None)
     try:
         wait_text(line, 'Quit setup', timeout=300)
         out['first frame'] = figure(line, line.t_spawn, 0, 'first frame')
         out['30 menu moves'] = thirty(line, MOVES, '30 menu moves')
     finally:
         line.close()
-    box = [program, '--inputbox', 'Drive/Path of RA Userfiles', '8', '44', 'C:\\RA\\MSGBASE\\']
-    line = Line(box, cwd, baud, None)
+    line = Line(run.inputbox_args(program), cwd, baud, None)
     try:
         wait_text(line, 'Userfiles', timeout=300)
         line.quiet(time.monotonic())
