@@ -265,7 +265,8 @@ class AbuseTest(unittest.TestCase):
                 # The credit box's title, on row 6 of the 80 x 25 screen, centred.
                 left = (width - 80) // 2
                 row = 6 + ((height - 25) // 2 if height >= 25 else -1)
-                self.assertIn("ZENTREL v3.04", p.lines()[row - 1][left:left + 80], p.text())
+                ph.eventually(lambda: self.assertIn("ZENTREL v3.04", p.lines()[row - 1][left:left + 80],
+                                                    p.text()))
                 self.assertNotIn("needs a terminal", p.text())
                 p.send(b"\r")
                 p.wait_for("Setup Menu")
