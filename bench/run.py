@@ -196,9 +196,16 @@ def screen_costs(segments, cols, rows, line_drawing=False):
     shown, stream = bound.new_screen(cols, rows)
     before = bound.Snapshot(shown)
     for seg in segments:
-        stream.feed(seg.data)
-        after = bound.Snapshot(shown)
-        cells, least = bound.update_cost(before, after, one_byte=True, line_drawing=line_drawing)
+        # Each screen the interaction left standing for the user to see is a change of its
+        # own: the bound is the sum of theirs (with one screen, that of the whole change).
+        least, start, first = 0, 0, before
+        for end in seg.shown + [len(seg.data)]:
+            stream.feed(seg.data[start:end])
+            step = bound.Snapshot(shown)
+            least += bound.update_cost(first, step, one_byte=True, line_drawing=line_drawing)[1]
+            start, first = end, step
+        after = first
+        cells = bound.update_cost(before, after, one_byte=True, line_drawing=line_drawing)[0]
         out[seg.name] = (cells, least, '\n'.join(after.text()))
         before = after
     return out

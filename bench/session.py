@@ -43,6 +43,7 @@ CURSOR_MODE = re.compile(rb'\x1b\[\?([0-9;]*)([hl])')
 STEPS = ('wait-quiet', 'send', 'mark', 'idle', 'sleep', 'expect-exit')
 ANSWERS = pty_harness.ANSWERS               # how the pty answers the program's questions
 STARTUP_QUIET = 0.2                       # silence that ends the first frame
+SHOWN = 0.05                              # a screen left standing this long was seen
 HWM_EVERY = 0.02                          # VmHWM is read this often
 
 
@@ -77,6 +78,10 @@ class Segment:
         self.t_key = t_key                # the first key of the segment (the spawn for 'start')
         self.t_done = None                # the last byte of the answer
         self.idle = None                  # {'seconds', 'ticks', 'run_ns', 'switches'}
+        # Offsets in data after which the screen stood for SHOWN or longer before more came:
+        # an interaction that shows the user more than one screen (a box that stays up a
+        # moment after the choice, then the screen under it).
+        self.shown = []
         self.notes = []
 
     def ms(self):
@@ -220,6 +225,13 @@ class Session:
         for seg, following in zip(self.segments, self.segments[1:] + [None]):
             seg.end = following.start if following else len(output)
             seg.data = output[seg.start:seg.end]
+        with self.pty.lock:
+            chunks = list(self.pty.chunks)
+        for (end, t), (_, later) in zip(chunks, chunks[1:]):
+            if later - t >= SHOWN:
+                seg = next((s for s in self.segments if s.start < end < s.end), None)
+                if seg and seg.name != 'start':
+                    seg.shown.append(end - seg.start)
         first = self._first_frame()
         self.pty.close()
         return {
