@@ -169,6 +169,7 @@ InputDecoder::Result InputDecoder::Next(uint64_t now_ms, InputEvent& event) {
     const Step s = Look(now_ms);
     if (s.kind == Step::Kind::kNothing) return Result::kEmpty;
     if (s.kind == Step::Kind::kWait) return Result::kIncomplete;
+    if (s.kind == Step::Kind::kKeyStrings) return Result::kKeyStringsWanted;
     const std::size_t length = std::clamp<std::size_t>(s.length, 1, bytes_.size());
     if (s.kind == Step::Kind::kReply) {
       std::string reply;
@@ -207,6 +208,7 @@ InputDecoder::Result InputDecoder::Next(uint64_t now_ms, InputEvent& event) {
 
 uint64_t InputDecoder::Deadline() const {
   const Step s = Look(0);
+  if (s.kind == Step::Kind::kKeyStrings) return 0;
   return s.kind == Step::Kind::kWait ? s.deadline : UINT64_MAX;
 }
 
@@ -227,6 +229,12 @@ InputDecoder::Step InputDecoder::Unfinished(const Window& w, uint64_t deadline,
   return s;
 }
 
+InputDecoder::Step InputDecoder::KeyStringsWanted() {
+  Step s;
+  s.kind = Step::Kind::kKeyStrings;
+  return s;
+}
+
 InputDecoder::Step InputDecoder::Look(uint64_t now_ms) const {
   Step s;
   if (bytes_.empty()) return s;
@@ -240,6 +248,7 @@ InputDecoder::Step InputDecoder::Look(uint64_t now_ms) const {
     // and the spellings are not put in order for it.
     s = LookAtEscape(w, now_ms);
     if (s.kind == Step::Kind::kReply) return s;
+    if (key_strings_pending_) return KeyStringsWanted();
     // A spelling added with AddKeyString wins over the built-in reading; while the bytes
     // could still grow into one, they wait for it.
     bool may_grow = false;
@@ -265,6 +274,7 @@ InputDecoder::Step InputDecoder::Look(uint64_t now_ms) const {
     return s;
   }
   if (control) {
+    if (key_strings_pending_) return KeyStringsWanted();
     bool may_grow = false;
     const Step added = MatchKeyString(w, may_grow);
     // As after an Esc: while the bytes could still grow into a spelling, they wait for it.

@@ -22,7 +22,7 @@ namespace zentrel {
 // It never reads a file descriptor and never looks at a clock of its own.
 class InputDecoder {
  public:
-  enum class Result { kEvent, kIncomplete, kRejected, kEmpty, kReply };
+  enum class Result { kEvent, kIncomplete, kRejected, kEmpty, kReply, kKeyStringsWanted };
 
   InputDecoder();
 
@@ -30,6 +30,10 @@ class InputDecoder {
   // which win over the built-in readings of the same bytes (vt100's ESC O x is F10, the
   // Linux console's ESC Tab is Shift-Tab). The built-in readings stay for the rest.
   void AddKeyString(std::string_view bytes, KeyStroke key);
+  // Whether key spellings are still to be added. While they are, bytes that would be read
+  // with them are not read: Next answers kKeyStringsWanted, taking nothing, and is called
+  // again once they are added and this is off. The terminal's answers are read without them.
+  void SetKeyStringsPending(bool pending) { key_strings_pending_ = pending; }
   // The terminal the bytes come from. rxvt sends the keypad's cursor keys as ESC O w, x ...
   // in application mode (its digits come as digits with NumLock on), so there those are
   // cursor keys; elsewhere they are the keypad's characters, as DEC's terminals send them.
@@ -51,13 +55,15 @@ class InputDecoder {
   // means nothing here (terminal replies, focus reports, unknown CSI/SS3/OSC/DCS, a
   // malformed mouse report) was discarded; call again. kEmpty: nothing left. kReply: the
   // terminal's answer to a query (its version report or secondary device attributes),
-  // which Reply() holds until the next call; call again.
+  // which Reply() holds until the next call; call again. kKeyStringsWanted: see
+  // SetKeyStringsPending.
   Result Next(uint64_t now_ms, InputEvent& event);
   const TerminalReply& Reply() const { return reply_; }
   // When a sequence is pending: the time at which Next resolves it by force (a lone Esc,
   // ESC [, ESC O, ESC P or ESC ] with nothing after them: 50 ms after the Esc arrived; a
   // longer start of a sequence: 500 ms); else UINT64_MAX. Typed, ESC [ and ESC O are Alt-[
-  // and Alt-Shift-O: a terminal sends the rest of its sequence at once.
+  // and Alt-Shift-O: a terminal sends the rest of its sequence at once. 0 while bytes wait
+  // for the key spellings.
   uint64_t Deadline() const;
 
   // The mouse buttons held after the last report.
@@ -78,7 +84,7 @@ class InputDecoder {
   };
   // What the bytes at the front of the queue come to.
   struct Step {
-    enum class Kind : uint8_t { kNothing, kWait, kKey, kMouse, kReject, kDrop, kReply };
+    enum class Kind : uint8_t { kNothing, kWait, kKey, kMouse, kReject, kDrop, kReply, kKeyStrings };
     Kind kind = Kind::kNothing;
     std::size_t length = 0;  // bytes taken from the front
     uint64_t deadline = UINT64_MAX;
@@ -90,6 +96,7 @@ class InputDecoder {
   struct CsiParameters;
 
   Step Look(uint64_t now_ms) const;
+  static Step KeyStringsWanted();
   Step LookAtEscape(const Window& w, uint64_t now_ms) const;
   Step LookAtCharacter(uint64_t now_ms) const;
   Step LookAtControlString(const Window& w, uint64_t now_ms) const;
@@ -145,6 +152,7 @@ class InputDecoder {
   void SortKeyStrings() const;
   std::bitset<256> first_bytes_;  // the bytes the spellings start with
   std::size_t longest_string_ = 0;
+  bool key_strings_pending_ = false;
   bool utf8_ = true;
   bool keypad_cursor_keys_ = false;
   bool mouse_reports_ = true;

@@ -234,11 +234,12 @@ std::vector<TerminfoKey> MakeTerminfoKeys(TerminalFamily::FunctionKeys numbering
     // F1 to F20 in one row; Shift-F1 and Shift-F2 send F11 and F12, so F13 to F20 are
     // Shift-F3 to Shift-F10.
     for (int f = 1; f <= 12; ++f) add("kf" + std::to_string(f), PcKeyStroke(FKey(f), 0));
-    for (int f = 13; f <= 20; ++f) add("kf" + std::to_string(f), PcKeyStroke(FKey(f - 10), kLeftShift));
+    for (int f = 13; f <= TerminfoFunctionKeys(numbering); ++f)
+      add("kf" + std::to_string(f), PcKeyStroke(FKey(f - 10), kLeftShift));
   } else {
     // kf13 and up: the F keys again with Shift, Ctrl, Ctrl+Shift (taken as Ctrl) and Alt.
     const uint8_t groups[5] = {0, kLeftShift, kCtrl, kCtrl | kLeftShift, kAlt};
-    for (int g = 0; g < 5; ++g) {
+    for (int g = 0; g < TerminfoFunctionKeys(numbering) / 12; ++g) {
       for (int f = 1; f <= 12; ++f) {
         add("kf" + std::to_string(g * 12 + f), PcKeyStroke(FKey(f), groups[g]));
       }
@@ -297,6 +298,10 @@ std::vector<TerminfoKey> MakeTerminfoKeys(TerminalFamily::FunctionKeys numbering
 }
 
 }  // namespace
+
+int TerminfoFunctionKeys(TerminalFamily::FunctionKeys numbering) {
+  return numbering == TerminalFamily::FunctionKeys::kVt220 ? 20 : 60;
+}
 
 const std::vector<TerminfoKey>& TerminfoKeys(TerminalFamily::FunctionKeys numbering) {
   // Each table is made the first time it is asked for: a run needs one of them.

@@ -70,5 +70,8 @@ struct TerminfoKey {
 };
 const std::vector<TerminfoKey>& TerminfoKeys(
     TerminalFamily::FunctionKeys numbering = TerminalFamily::FunctionKeys::kXterm);
+// The F keys of that numbering's table, kf1 to kf<n>: 60 in xterm's (F1 to F12 alone and
+// with Shift, Ctrl, Ctrl+Shift and Alt), 20 in the vt220's.
+int TerminfoFunctionKeys(TerminalFamily::FunctionKeys numbering);
 
 }  // namespace zentrel

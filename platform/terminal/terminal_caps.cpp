@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "platform/terminal/key_table.h"
+#include "platform/terminal/terminal_entry.h"
 
 namespace zentrel {
 
@@ -231,6 +232,24 @@ TermString1 ProbeRep() {
   return Csi1("b");
 }
 
+// The entry's kf<n>, 1 to 63, read in place: terminfo keeps kf1, kf10 and kf2 to kf9 in
+// its first block of strings and kf11 to kf63 in a later one, each block in order.
+const char* FunctionKeyString(int n) {
+  if (n == 1) return key_f1;
+  if (n == 10) return key_f10;
+  return n < 10 ? (&key_f2)[n - 2] : (&key_f11)[n - 11];
+}
+
+bool KeypadFunctionKeys(TerminalFamily::FunctionKeys numbering) {
+  for (int n = 1; n <= TerminfoFunctionKeys(numbering); ++n) {
+    const char* bytes = FunctionKeyString(n);
+    if (Present(bytes) && bytes[0] == '\x1b' && bytes[1] == 'O' && bytes[2] != '\0' && bytes[3] == '\0' &&
+        Ss3KeypadChar(static_cast<uint8_t>(bytes[2])) != 0)
+      return true;
+  }
+  return false;
+}
+
 // Longer than any terminal name terminfo has (its own limit is 512).
 constexpr std::size_t kMaxTerminalName = 256;
 
@@ -368,6 +387,14 @@ bool LoadTerminalCaps(const char* term, int fd, bool utf8, TerminalCaps& caps, s
 
 bool LoadTerminalCaps(const char* term, const TerminalEnvironment& environment, int fd, bool utf8,
                       TerminalCaps& caps, std::string& error) {
+  TerminalEntry entry;
+  if (!LoadTerminalCaps(term, environment, fd, utf8, caps, error, entry)) return false;
+  caps.keys = entry.TakeKeys();
+  return true;
+}
+
+bool LoadTerminalCaps(const char* term, const TerminalEnvironment& environment, int fd, bool utf8,
+                      TerminalCaps& caps, std::string& error, TerminalEntry& keys_later) {
   std::string name = term != nullptr ? term : "";
   if (name.empty()) {
     error = "The terminal type is not set (TERM).";
@@ -382,6 +409,9 @@ bool LoadTerminalCaps(const char* term, const TerminalEnvironment& environment, 
   // lines and cols as the entry has them, not as the window or LINES and COLUMNS say: the
   // host weighs those itself.
   use_env(FALSE);
+  // A new entry, never the one another load keeps for its keys (setupterm would take that
+  // one again for the same name).
+  set_curterm(nullptr);
   if (setupterm(name.c_str(), fd, &status) != OK) {
     // 1: the entry is there but describes a printing terminal; 0: there is no entry of
     // that name (or only a generic one); -1: no terminfo database at all.
@@ -461,18 +491,16 @@ bool LoadTerminalCaps(const char* term, const TerminalEnvironment& environment, 
     }
     c.family.entry_mouse = Present(tigetstr(const_cast<char*>("kmous")));
     c.family.TakeFunctionKeysFrom(GetString("kf13"));
-    for (const TerminfoKey& key : TerminfoKeys(c.family.function_keys)) {
-      const char* bytes = tigetstr(const_cast<char*>(key.capname));
-      if (Present(bytes) && *bytes != '\0') c.keys.push_back({bytes, key.key});
-    }
+    c.keypad_function_keys = KeypadFunctionKeys(c.family.function_keys);
     c.ecma48_sgr = ProbeEcma(c);
   }
-  // The strings are copied (or kept for tiparm): the terminfo entry is no longer needed.
-  del_curterm(cur_term);
   if (!usable) {
+    del_curterm(cur_term);
     error = paper ? HardCopyMessage(name) : "The terminal '" + Shown(name) + "' cannot move the cursor.";
     return false;
   }
+  // The strings are copied (or kept for tiparm): the entry is kept for its keys alone.
+  keys_later = TerminalEntry(cur_term, c.family.function_keys);
   if (c.cr.empty()) c.cr = "\r";
   c.palette = PaletteFor(c, environment);
   AddFamilyCapabilities(c);

@@ -9,6 +9,8 @@
 
 namespace zentrel {
 
+class TerminalEntry;
+
 // A parameterised string of the terminal, already evaluated for its arguments.
 using TermString1 = std::function<std::string(int)>;
 using TermString2 = std::function<std::string(int, int)>;
@@ -94,8 +96,11 @@ struct TerminalCaps {
   // --- Keys ---
   // The key strings the entry names (kf1, kcuu1, kcbt, ...) with their keystrokes, in the
   // order of TerminfoKeys (a later one for the same bytes wins), read while the entry was
-  // loaded. Empty in the presets.
+  // loaded; empty where they are left to be read later (TerminalEntry) and in the presets.
   std::vector<KeyString> keys;
+  // Some of the entry's F keys are keys of the keypad in its application mode (vt100: F5
+  // to F10 are ESC O t to ESC O x), so that mode must be on for them.
+  bool keypad_function_keys = false;
 
   // The byte sent for the VT100 line-drawing letter `letter` in the alternate set, or 0
   // when the terminal does not have it.
@@ -112,6 +117,10 @@ struct TerminalCaps {
 bool LoadTerminalCaps(const char* term, const TerminalEnvironment& environment, int fd, bool utf8,
                       TerminalCaps& caps, std::string& error);
 bool LoadTerminalCaps(const char* term, int fd, bool utf8, TerminalCaps& caps, std::string& error);
+// The same without the key strings: the entry stays loaded in `keys_later`, which reads them
+// when asked (a program that starts with the terminal's answers needs them only later).
+bool LoadTerminalCaps(const char* term, const TerminalEnvironment& environment, int fd, bool utf8,
+                      TerminalCaps& caps, std::string& error, TerminalEntry& keys_later);
 
 // How the PC colours are sent on the terminal of `caps` (its colours, its entry, its
 // family) in the given environment.

@@ -10,7 +10,6 @@
 #include <limits>
 
 #include "platform/machine/cp437.h"
-#include "platform/terminal/key_table.h"
 #include "platform/system/process_environment.h"
 
 namespace zentrel {
@@ -44,23 +43,6 @@ int BaudOf(const termios& settings) {
     if (code == speed) return baud;
   }
   return 0;
-}
-
-// F1 to F12, with or without Shift, Ctrl and Alt.
-bool FunctionKey(const KeyStroke& key) {
-  return key.ch == 0 && ((key.scan >= 59 && key.scan <= 68) || (key.scan >= 84 && key.scan <= 113) ||
-                         (key.scan >= 133 && key.scan <= 140));
-}
-
-// The entry's function keys are keys of the keypad in its application mode (vt100: F5 to
-// F10 are ESC O t to ESC O x), so that mode must be on for them.
-bool FunctionKeysOnTheKeypad(const TerminalCaps& caps) {
-  for (const KeyString& k : caps.keys) {
-    if (k.bytes.size() == 3 && k.bytes.compare(0, 2, "\x1bO") == 0 &&
-        Ss3KeypadChar(static_cast<uint8_t>(k.bytes[2])) != 0 && FunctionKey(k.key))
-      return true;
-  }
-  return false;
 }
 
 std::string Without(std::string text, std::string_view part) {
@@ -160,7 +142,7 @@ std::vector<TerminalMode> TerminalHost::ModesFor(const TerminalCaps& caps) {
   // in rxvt, which sends digits with NumLock on there too and its cursor keys as ESC O w
   // to ESC O y (the decoder reads them so), the centre key included.
   std::string smkx = caps.smkx, rmkx = caps.rmkx;
-  if (!FunctionKeysOnTheKeypad(caps) && !caps.family.KeypadCursorKeys()) {
+  if (!caps.keypad_function_keys && !caps.family.KeypadCursorKeys()) {
     smkx = Without(smkx, "\x1b=");
     rmkx = Without(rmkx, "\x1b>");
   }
@@ -215,8 +197,10 @@ std::unique_ptr<TerminalHost> TerminalHost::Open(const Options& options, std::st
     return nullptr;
   }
   TerminalCaps caps;
+  TerminalEntry entry;
   std::string caps_error;
-  if (!LoadTerminalCaps(options.term, options.environment, options.out_fd, options.utf8, caps, caps_error)) {
+  if (!LoadTerminalCaps(options.term, options.environment, options.out_fd, options.utf8, caps, caps_error,
+                        entry)) {
     error_message = "zentrel-setup: " + caps_error;
     return nullptr;
   }
@@ -225,7 +209,8 @@ std::unique_ptr<TerminalHost> TerminalHost::Open(const Options& options, std::st
   if (columns <= 0)
     columns = options.columns > 0 ? options.columns : caps.entry_columns > 0 ? caps.entry_columns : 80;
   if (rows <= 0) rows = options.lines > 0 ? options.lines : caps.entry_rows > 0 ? caps.entry_rows : 24;
-  std::unique_ptr<TerminalHost> host(new TerminalHost(options, std::move(caps), columns, rows));
+  std::unique_ptr<TerminalHost> host(
+      new TerminalHost(options, std::move(caps), std::move(entry), columns, rows));
   if (options.catch_signals) host->session_.CatchSignals();
   if (!host->session_.Begin(ModesFor(host->caps_))) {
     error_message = std::string("zentrel-setup: cannot set up the terminal: ") + std::strerror(errno) + ".";
@@ -245,18 +230,20 @@ std::unique_ptr<TerminalHost> TerminalHost::Open(const Options& options, std::st
   return host;
 }
 
-TerminalHost::TerminalHost(const Options& options, TerminalCaps caps, int columns, int rows)
+TerminalHost::TerminalHost(const Options& options, TerminalCaps caps, TerminalEntry entry, int columns,
+                           int rows)
     : system_(options.system != nullptr ? *options.system : RealSystem()),
       in_fd_(options.in_fd),
       utf8_(options.utf8),
       caps_(std::move(caps)),
+      entry_(std::move(entry)),
       session_(system_, options.in_fd, options.out_fd),
       writer_(caps_),
       term_columns_(columns),
       term_rows_(rows),
       mouse_(caps_.mouse) {
-  // The key strings of the entry win over the built-in readings of the same bytes.
-  for (const KeyString& key : caps_.keys) decoder_.AddKeyString(key.bytes, key.key);
+  // The terminal's answers come first, and they are read without the entry's key strings.
+  decoder_.SetKeyStringsPending(entry_.Loaded());
   decoder_.SetUtf8(utf8_);
   decoder_.SetFamily(caps_.family);
   decoder_.SetMouseReports(caps_.mouse);
@@ -289,6 +276,8 @@ bool TerminalHost::Decode(uint64_t now_ms, InputEvent& event) {
       if (Accept(event)) return true;
     } else if (result == InputDecoder::Result::kReply) {
       OnReply(decoder_.Reply());
+    } else if (result == InputDecoder::Result::kKeyStringsWanted) {
+      TakeEntryKeys();
     } else if (result != InputDecoder::Result::kRejected) {
       return false;
     }
@@ -425,6 +414,12 @@ void TerminalHost::OnReply(const TerminalReply& reply) {
   }
 }
 
+void TerminalHost::TakeEntryKeys() {
+  // The key strings of the entry win over the built-in readings of the same bytes.
+  for (const KeyString& key : entry_.TakeKeys()) decoder_.AddKeyString(key.bytes, key.key);
+  decoder_.SetKeyStringsPending(false);
+}
+
 uint64_t TerminalHost::AnswerWaitMs(int baud, std::size_t question_bytes) {
   uint64_t wait = kAnswerWaitMs;
   // 38400 is what every pseudo-terminal says; faster lines take the answer in no time.
@@ -499,6 +494,8 @@ void TerminalHost::Present(const Cell* cells, int columns, int rows, const Curso
   cursor_ = cursor;
   have_frame_ = true;
   Show();
+  // Read while the user looks at the first frame, before any key is typed.
+  if (entry_.Loaded()) TakeEntryKeys();
 }
 
 void TerminalHost::Show() {
@@ -558,6 +555,10 @@ bool TerminalHost::LeaveKeyTyped() {
     InputEvent event;
     const InputDecoder::Result result = decoder_.Next(system_.NowMs(), event);
     if (result == InputDecoder::Result::kRejected) continue;
+    if (result == InputDecoder::Result::kKeyStringsWanted) {
+      TakeEntryKeys();
+      continue;
+    }
     if (result == InputDecoder::Result::kReply) {  // the terminal's answer, before or among keys
       OnReply(decoder_.Reply());
       continue;

@@ -13,6 +13,7 @@
 #include "platform/terminal/screen_placement.h"
 #include "platform/system/system_calls.h"
 #include "platform/terminal/terminal_caps.h"
+#include "platform/terminal/terminal_entry.h"
 #include "platform/terminal/terminal_identity.h"
 #include "platform/terminal/terminal_session.h"
 
@@ -80,7 +81,7 @@ class TerminalHost final : public Host {
   static std::vector<TerminalMode> MouseModes();
 
  private:
-  TerminalHost(const Options& options, TerminalCaps caps, int columns, int rows);
+  TerminalHost(const Options& options, TerminalCaps caps, TerminalEntry entry, int columns, int rows);
 
   // What a sleep in poll ended with: the terminal or the wake pipe has something, or
   // neither (the time came), or a signal broke it off.
@@ -104,6 +105,9 @@ class TerminalHost final : public Host {
   // it is not for the program.
   bool Accept(InputEvent& event);
   void OnReply(const TerminalReply& reply);
+  // The entry's key strings, read once: after the first frame, or before, when the decoder
+  // first wants them.
+  void TakeEntryKeys();
   // Before the first frame: sleeps until the terminal's closing answer is in or the wait
   // for it is over, keeping the keys typed meanwhile.
   void AwaitAnswer();
@@ -125,6 +129,7 @@ class TerminalHost final : public Host {
   int in_fd_;
   bool utf8_;
   TerminalCaps caps_;
+  TerminalEntry entry_;  // loaded until its key strings are read
   TerminalSession session_;
   OutputWriter writer_;
   TerminalIdentity identity_;

@@ -282,7 +282,7 @@ class PtyProgram:
     each read, the output's length after it and the time it arrived."""
 
     def __init__(self, argv, cwd, env, width=80, height=25, screen=True, utf8=True,
-                 stderr=None, answers=None, window=None):
+                 stderr=None, answers=None, window=None, typed_ahead=b""):
         self.width, self.height = width, height
         # What the terminal answers to the questions a program asks of it (ANSWERS):
         # question bytes -> reply bytes; none by default, as a terminal that ignores them.
@@ -303,6 +303,9 @@ class PtyProgram:
             # Without UTF-8 every byte is a character of its own, and the line-drawing set
             # (ESC ( 0, SO and SI) is in force.
             self.stream.utf8 = utf8
+        # Keys typed before the program started wait in the terminal's input for it.
+        if typed_ahead:
+            os.write(self.master, typed_ahead)
         self.t_spawn = time.monotonic()
         self.process = SpawnedProcess(argv, cwd, env, os.ttyname(self.slave), stderr)
         self.reader = threading.Thread(target=self._read, daemon=True)

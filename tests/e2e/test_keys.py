@@ -10,6 +10,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import process_stats  # noqa: E402
+import pty_harness as ph  # noqa: E402
 import tmux_harness as h  # noqa: E402
 
 
@@ -136,6 +137,24 @@ class KeyProbeTest(unittest.TestCase):
         self.assertEqual(ticks, 0)
         self.assertLessEqual(wakeups, 1)
         self.end_probe()
+
+
+@unittest.skipUnless(PROBE and os.access(PROBE, os.X_OK), "key_probe is not built")
+class TypedAheadTest(unittest.TestCase):
+    """Keys typed before the program starts wait in the terminal with its answer after them,
+    and come out in order, read with the entry's key strings (xterm's ESC O w is its Home;
+    without the entry it would be the keypad's 7)."""
+
+    def test_keys_typed_before_the_start_come_in_order_as_the_entry_names_them(self):
+        for answer in ("xterm", None):
+            with self.subTest(answer=answer):
+                with ph.PtyProgram([PROBE], "/", ph.program_environment(),
+                                   answers=ph.ANSWERS[answer] if answer else None,
+                                   typed_ahead=b"a\x1bOwb") as p:
+                    p.wait_for(r"(?m)^#3 code 98 *$")
+                    self.assertIn("97 327 98 ", p.text())
+                    p.send("qq")
+                    self.assertEqual(p.wait_exit(), 0)
 
 
 if __name__ == "__main__":

@@ -91,6 +91,9 @@ std::vector<Out> Drain(InputDecoder& d, uint64_t now, int most = 1000, bool wait
       case Result::kRejected:
         out.push_back(kRejected);
         break;
+      case Result::kKeyStringsWanted:
+        ADD_FAILURE() << "no key strings are pending";
+        return out;
       case Result::kReply: {
         const TerminalReply& r = d.Reply();
         const bool attributes = r.kind == TerminalReply::Kind::kSecondaryAttributes ||
@@ -563,6 +566,25 @@ TEST(InputDecoderKeyStrings, AnAnswerIsNoKeyThoughAKeyStartsIt) {
   d.AddKeyString("\x1bP", {0, 59, 0});
   EXPECT_EQ(Decode("\x1bP>|XTerm(379)\x1b\\\x1b[?1;2c\x1bP", d),
             (std::vector<Out>{Reply("version XTerm(379)"), Reply("primary 1;2"), Ext(59)}));
+}
+
+// Spellings still to come: the answers are read without them; the first bytes that would be
+// read with them wait, taken by nothing, until they are in.
+TEST(InputDecoderKeyStrings, BytesWaitForSpellingsStillToComeAndAnswersDoNot) {
+  for (const std::string key : {"\x1bOw", "\x01"}) {
+    SCOPED_TRACE(Spell(key));
+    InputDecoder d;
+    d.SetKeyStringsPending(true);
+    Push(d, "\x1b[?1;2c" + key + "a", 1000);
+    InputEvent e;
+    EXPECT_EQ(d.Next(1000, e), Result::kReply);
+    EXPECT_EQ(d.Next(1000, e), Result::kKeyStringsWanted);
+    EXPECT_EQ(d.Deadline(), 0u);
+    EXPECT_EQ(d.Next(2000, e), Result::kKeyStringsWanted);
+    d.AddKeyString(key, {0, 71, 0});
+    d.SetKeyStringsPending(false);
+    EXPECT_EQ(Drain(d, 2000), (std::vector<Out>{Ext(71), Key('a')}));
+  }
 }
 
 TEST(InputDecoderKeyStrings, AnAddedSpellingReplacesTheBuiltInOne) {
