@@ -17,21 +17,49 @@ namespace zentrel {
 
 namespace {
 
-// "ESC [" n final, as most terminals spell their parameterised motions.
+// Writes n in decimal in front of `end`; returns where it begins.
+char* DecimalBefore(char* end, int n) {
+  unsigned u = n < 0 ? 0u - static_cast<unsigned>(n) : static_cast<unsigned>(n);
+  do {
+    *--end = static_cast<char>('0' + u % 10);
+    u /= 10;
+  } while (u != 0);
+  if (n < 0) *--end = '-';
+  return end;
+}
+
+// "ESC [" a [";" b] final, formatted in place: the writer weighs many of these a frame.
+std::string CsiText(int a, const int* b, char final) {
+  char text[32];
+  char* end = text + sizeof text;
+  char* p = end;
+  *--p = final;
+  if (b != nullptr) {
+    p = DecimalBefore(p, *b);
+    *--p = ';';
+  }
+  p = DecimalBefore(p, a);
+  *--p = '[';
+  *--p = '\x1b';
+  return std::string(p, end);
+}
+
+// "ESC [" n final, as most terminals spell their parameterised motions (a one-letter final).
 TermString1 Csi1(const char* final) {
-  std::string f = final;
-  return [f](int n) { return "\x1b[" + std::to_string(n) + f; };
+  const char f = final[0];
+  return [f](int n) { return CsiText(n, nullptr, f); };
 }
 
 // "ESC [" (n + 1) final: the absolute positions, which count from 1.
 TermString1 Csi1Origin1(const char* final) {
-  std::string f = final;
-  return [f](int n) { return "\x1b[" + std::to_string(n + 1) + f; };
+  const char f = final[0];
+  return [f](int n) { return CsiText(n + 1, nullptr, f); };
 }
 
 TermString2 CsiCup() {
   return [](int row, int column) {
-    return "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
+    const int at = column + 1;
+    return CsiText(row + 1, &at, 'H');
   };
 }
 
