@@ -56,55 +56,77 @@ std::string ParameterText(const std::string& s) {
   return s.substr(start + 2, end - start - 2);
 }
 
-// Appends one parameter to "ESC [ ..." (the first one without a separator).
-void AddParameter(std::string& out, bool& first, std::string_view parameter) {
-  if (!first) out += ';';
-  out += parameter;
-  first = false;
-}
-
 std::string_view EcmaColour(const std::array<std::string, 16>& table, int colour, bool fg) {
   if (colour < 0) return fg ? "39" : "49";
   return table[static_cast<std::size_t>(colour & 15)];
 }
 
+// The parameters of one "ESC [ ... m", weighed before any of it is written.
+struct Parameters {
+  std::array<std::string_view, 6> items;
+  int count = 0;
+  std::size_t size = 3;  // "ESC [" and "m"
+  void Add(std::string_view parameter) {
+    size += parameter.size() + (count > 0 ? 1 : 0);
+    items[static_cast<std::size_t>(count++)] = parameter;
+  }
+  // Put together on the stack and appended at once.
+  void AppendTo(std::string& out) const {
+    char text[64];
+    if (size > sizeof text) {
+      out += "\x1b[";
+      for (int i = 0; i < count; ++i) {
+        if (i > 0) out += ';';
+        out += items[static_cast<std::size_t>(i)];
+      }
+      out += 'm';
+      return;
+    }
+    char* p = text;
+    *p++ = '\x1b';
+    *p++ = '[';
+    for (int i = 0; i < count; ++i) {
+      if (i > 0) *p++ = ';';
+      for (char ch : items[static_cast<std::size_t>(i)]) *p++ = ch;
+    }
+    *p = 'm';
+    out.append(text, size);
+  }
+};
+
 // The shorter of the change itself and a reset followed by all that is on.
-std::string EcmaChange(const SgrState& from, const SgrState& to, const SgrCodes& c) {
-  std::string delta = "\x1b[";
-  bool first = true;
-  if (to.fg != from.fg) AddParameter(delta, first, EcmaColour(c.fg, to.fg, true));
-  if (to.bg != from.bg) AddParameter(delta, first, EcmaColour(c.bg, to.bg, false));
-  if (to.bold != from.bold) AddParameter(delta, first, to.bold ? "1" : "22");
-  if (to.underline != from.underline) AddParameter(delta, first, to.underline ? "4" : "24");
-  if (to.reverse != from.reverse) AddParameter(delta, first, to.reverse ? "7" : "27");
-  if (first) return {};
-  delta += 'm';
-  std::string reset = "\x1b[0";
-  first = false;
-  if (to.fg >= 0) AddParameter(reset, first, EcmaColour(c.fg, to.fg, true));
-  if (to.bg >= 0) AddParameter(reset, first, EcmaColour(c.bg, to.bg, false));
-  if (to.bold) AddParameter(reset, first, "1");
-  if (to.underline) AddParameter(reset, first, "4");
-  if (to.reverse) AddParameter(reset, first, "7");
-  reset += 'm';
-  return reset.size() < delta.size() ? reset : delta;
+void AppendEcmaChange(std::string& out, const SgrState& from, const SgrState& to, const SgrCodes& c) {
+  if (from == to) return;
+  Parameters delta;
+  if (to.fg != from.fg) delta.Add(EcmaColour(c.fg, to.fg, true));
+  if (to.bg != from.bg) delta.Add(EcmaColour(c.bg, to.bg, false));
+  if (to.bold != from.bold) delta.Add(to.bold ? "1" : "22");
+  if (to.underline != from.underline) delta.Add(to.underline ? "4" : "24");
+  if (to.reverse != from.reverse) delta.Add(to.reverse ? "7" : "27");
+  Parameters reset;
+  reset.Add("0");
+  if (to.fg >= 0) reset.Add(EcmaColour(c.fg, to.fg, true));
+  if (to.bg >= 0) reset.Add(EcmaColour(c.bg, to.bg, false));
+  if (to.bold) reset.Add("1");
+  if (to.underline) reset.Add("4");
+  if (to.reverse) reset.Add("7");
+  (reset.size < delta.size ? reset : delta).AppendTo(out);
 }
 
 // Terminals whose strings do not merge: turning a rendition off takes sgr0, after which
 // everything that stays on is set again.
-std::string PlainChange(const SgrState& from, const SgrState& to, const SgrCodes& c) {
-  if (from == to) return {};
+void AppendPlainChange(std::string& out, const SgrState& from, const SgrState& to, const SgrCodes& c) {
+  if (from == to) return;
   bool reset = (from.bold && !to.bold) || (from.underline && !to.underline) ||
                (from.reverse && !to.reverse) || (from.fg >= 0 && to.fg < 0) ||
                (from.bg >= 0 && to.bg < 0);
   SgrState base = reset ? SgrState{} : from;
-  std::string out = reset ? c.sgr0 : std::string();
+  if (reset) out += c.sgr0;
   if (to.bold && !base.bold) out += c.bold;
   if (to.underline && !base.underline) out += c.smul;
   if (to.reverse && !base.reverse) out += c.rev;
   if (to.fg >= 0 && to.fg != base.fg) out += c.fg[static_cast<std::size_t>(to.fg & 15)];
   if (to.bg >= 0 && to.bg != base.bg) out += c.bg[static_cast<std::size_t>(to.bg & 15)];
-  return out;
 }
 
 }  // namespace
@@ -154,8 +176,17 @@ SgrCodes SgrCodes::For(const TerminalCaps& caps) {
   return c;
 }
 
+void AppendSgrChange(std::string& out, const SgrState& from, const SgrState& to, const SgrCodes& codes) {
+  if (codes.ecma48)
+    AppendEcmaChange(out, from, to, codes);
+  else
+    AppendPlainChange(out, from, to, codes);
+}
+
 std::string SgrChange(const SgrState& from, const SgrState& to, const SgrCodes& codes) {
-  return codes.ecma48 ? EcmaChange(from, to, codes) : PlainChange(from, to, codes);
+  std::string out;
+  AppendSgrChange(out, from, to, codes);
+  return out;
 }
 
 }  // namespace zentrel

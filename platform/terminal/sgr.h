@@ -62,5 +62,7 @@ struct SgrCodes {
 // Example (ECMA-48): {15 on 4} to {14 on 4} is "ESC[93m"; {7 on 0} to {11 on 1} is
 // "ESC[96;41m".
 std::string SgrChange(const SgrState& from, const SgrState& to, const SgrCodes& codes);
+// The same bytes appended to `out`.
+void AppendSgrChange(std::string& out, const SgrState& from, const SgrState& to, const SgrCodes& codes);
 
 }  // namespace zentrel
