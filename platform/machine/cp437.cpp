@@ -73,18 +73,21 @@ int UnicodeToCp437(char32_t ch) {
 
 std::string Cp437ToUtf8(uint8_t code) {
   const char32_t c = kGlyphs[code];
-  std::string out;
+  char out[3];
+  std::size_t size = 1;
   if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
+    out[0] = static_cast<char>(c);
   } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    out[0] = static_cast<char>(0xC0 | (c >> 6));
+    out[1] = static_cast<char>(0x80 | (c & 0x3F));
+    size = 2;
   } else {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    out[0] = static_cast<char>(0xE0 | (c >> 12));
+    out[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out[2] = static_cast<char>(0x80 | (c & 0x3F));
+    size = 3;
   }
-  return out;
+  return std::string(out, size);
 }
 
 std::string ConsoleBytes(std::string_view text, bool utf8) {

@@ -89,7 +89,7 @@ TerminalGlyph GlyphForTerminal(uint8_t code, const TerminalCaps& caps, bool line
   }
   if (caps.utf8) {
     g.bytes = Cp437ToUtf8(code);
-    g.blank = g.bytes == " ";
+    g.blank = g.bytes.size() == 1 && g.bytes[0] == ' ';
     return g;
   }
   char letter = Letter(code);
@@ -100,7 +100,7 @@ TerminalGlyph GlyphForTerminal(uint8_t code, const TerminalCaps& caps, bool line
     return g;
   }
   g.bytes = std::string(1, AsciiFor(code));
-  g.blank = g.bytes == " ";
+  g.blank = g.bytes.size() == 1 && g.bytes[0] == ' ';
   return g;
 }
 
