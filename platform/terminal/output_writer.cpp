@@ -12,9 +12,7 @@ constexpr int kMaxSteps = 4;
 // Characters the line-drawing set shows as the normal set does on every terminal that
 // draws it (the set's own letters are lower case, the backquote and "_"; some add arrows
 // and a block for "+,-.0").
-bool SameInLineDrawing(const std::string& bytes) {
-  if (bytes.size() != 1) return false;
-  const char c = bytes[0];
+bool SameInLineDrawing(char c) {
   return c > ' ' && c < '_' && c != '+' && c != ',' && c != '-' && c != '.' && c != '0';
 }
 
@@ -35,8 +33,23 @@ void KeepShorter(std::string& best, std::string candidate, bool& have) {
 }  // namespace
 
 OutputWriter::OutputWriter(const TerminalCaps& caps) : caps_(caps), codes_(SgrCodes::For(caps)) {
-  for (int a = 0; a < 256; ++a) {
-    rendition_[static_cast<std::size_t>(a)] = AttributeToSgr(static_cast<uint8_t>(a), caps_.colours);
+  for (std::size_t a = 0; a < 256; ++a) {
+    const SgrState s = AttributeToSgr(static_cast<uint8_t>(a), caps_.colours);
+    rendition_[a] = s;
+    CellLook& seen = looks_by_attr_[2 * a];
+    seen.fg = static_cast<int8_t>(s.fg);
+    seen.bg = static_cast<int8_t>(s.bg);
+    seen.bold = s.bold;
+    seen.underline = s.underline;
+    seen.reverse = s.reverse;
+    // In reverse video a blank shows its foreground, which bold brightens: there its
+    // background is what is not seen, and its bold is.
+    CellLook& blank = looks_by_attr_[2 * a + 1];
+    blank = seen;
+    if (!s.underline) {
+      (s.reverse ? blank.bg : blank.fg) = CellLook::kUnseen;
+      if (!s.reverse) blank.bold = false;
+    }
   }
 }
 
@@ -46,16 +59,25 @@ void OutputWriter::MakeGlyphs() {
   // Each glyph's id is the lowest code sent as the same bytes in the same set. A glyph is
   // at most 3 bytes of UTF-8, so its bytes, their count and the set make one key, looked up
   // in a small open table (this runs at start-up, before the first frame).
-  constexpr std::size_t kSlots = 1024;
+  constexpr int kSlotBits = 10;
+  constexpr std::size_t kSlots = std::size_t{1} << kSlotBits;
   std::array<uint32_t, kSlots> keys{};
   std::array<int16_t, kSlots> ids{};
   for (int c = 0; c < 256; ++c) {
     Glyph& g = glyphs_[static_cast<std::size_t>(c)];
-    g.sent = GlyphForTerminal(static_cast<uint8_t>(c), caps_, line_drawing, repeats_ != Repeats::kAny);
-    uint32_t key = (static_cast<uint32_t>(g.sent.bytes.size()) << 24) | (g.sent.line_drawing ? 1u << 28 : 0u);
-    for (std::size_t i = 0; i < g.sent.bytes.size() && i < 3; ++i)
-      key |= static_cast<uint32_t>(static_cast<uint8_t>(g.sent.bytes[i])) << (8 * i);
-    std::size_t slot = (key * 2654435761u) % kSlots;
+    const TerminalGlyph sent =
+        GlyphForTerminal(static_cast<uint8_t>(c), caps_, line_drawing, repeats_ != Repeats::kAny);
+    g.size = static_cast<uint8_t>(std::min<std::size_t>(sent.bytes.size(), sizeof g.bytes));
+    std::copy_n(sent.bytes.data(), g.size, g.bytes);
+    g.line_drawing = sent.line_drawing;
+    g.blank = sent.blank;
+    g.space = g.size == 1 && g.bytes[0] == ' ';
+    g.plain_text = g.size == 1 && SameInLineDrawing(g.bytes[0]);
+    uint32_t key = (static_cast<uint32_t>(g.size) << 24) | (g.line_drawing ? 1u << 28 : 0u);
+    for (std::size_t i = 0; i < g.size; ++i)
+      key |= static_cast<uint32_t>(static_cast<uint8_t>(g.bytes[i])) << (8 * i);
+    // The product's top bits: its low ones follow the key's low byte, which many glyphs share.
+    std::size_t slot = static_cast<uint32_t>(key * 2654435761u) >> (32 - kSlotBits);
     while (keys[slot] != 0 && keys[slot] != key) slot = (slot + 1) % kSlots;
     if (keys[slot] == 0) {
       keys[slot] = key;
@@ -84,25 +106,6 @@ void OutputWriter::SetLineDrawing(bool line_drawing, bool text_kept) {
   Invalidate();
 }
 
-CellLook OutputWriter::LookOf(Cell cell) const {
-  const Glyph& g = glyphs_[cell.ch];
-  const SgrState& s = rendition_[cell.attr];
-  CellLook look;
-  look.glyph = g.id;
-  look.fg = static_cast<int16_t>(s.fg);
-  look.bg = static_cast<int16_t>(s.bg);
-  look.bold = s.bold;
-  look.underline = s.underline;
-  look.reverse = s.reverse;
-  // In reverse video a blank shows its foreground, which bold brightens: there its
-  // background is what is not seen, and its bold is.
-  if (g.sent.blank && !s.underline) {
-    (s.reverse ? look.bg : look.fg) = CellLook::kUnseen;
-    if (!s.reverse) look.bold = false;
-  }
-  return look;
-}
-
 // The rendition to draw `look` with: what cannot be seen stays as the pen has it.
 SgrState OutputWriter::Target(const TerminalPen& pen, const CellLook& look) const {
   SgrState s;
@@ -122,9 +125,9 @@ SgrState OutputWriter::Target(const TerminalPen& pen, const CellLook& look) cons
 
 // Colours are always explicit: a blank drawn while the pen still has the terminal's
 // default foreground (at the start of a frame) takes its own, which a block cursor shows.
-SgrState OutputWriter::TargetFor(const TerminalPen& pen, const Cell& cell) const {
-  SgrState s = Target(pen, LookOf(cell));
-  if (s.fg < 0) s.fg = rendition_[cell.attr].fg;
+SgrState OutputWriter::TargetFor(const TerminalPen& pen, std::size_t at) const {
+  SgrState s = Target(pen, looks_[at]);
+  if (s.fg < 0) s.fg = rendition_[cells_[at].attr].fg;
   return s;
 }
 
@@ -176,12 +179,7 @@ std::string OutputWriter::Vertical(int from, int to) const {
 
 std::string OutputWriter::MoveBytes(const TerminalPen& pen, int row, int column,
                                     bool for_glyph) const {
-  if (pen.row == row && pen.column == column) return {};
-  // After the last column the next character wraps to the next line by itself.
-  if (for_glyph && !Wide() && pen.column == state_.columns && pen.row >= 0 &&
-      row == pen.row + 1 && column == 0) {
-    return {};
-  }
+  if (Reached(pen, row, column, for_glyph)) return {};
   std::string best = caps_.cup(row + top_, column + left_);
   if (row + top_ == 0 && column + left_ == 0 && !caps_.home.empty() &&
       caps_.home.size() < best.size()) {
@@ -208,9 +206,17 @@ std::string OutputWriter::MoveBytes(const TerminalPen& pen, int row, int column,
   return relative.size() < best.size() ? relative : best;
 }
 
+// Whether the pen needs no move to get there.
+bool OutputWriter::Reached(const TerminalPen& pen, int row, int column, bool for_glyph) const {
+  if (pen.row == row && pen.column == column) return true;
+  // After the last column the next character wraps to the next line by itself.
+  return for_glyph && !Wide() && pen.column == state_.columns && pen.row >= 0 && row == pen.row + 1 &&
+         column == 0;
+}
+
 void OutputWriter::MoveTo(TerminalPen& pen, std::string& out, int row, int column,
                           bool for_glyph) const {
-  out += MoveBytes(pen, row, column, for_glyph);
+  if (!Reached(pen, row, column, for_glyph)) out += MoveBytes(pen, row, column, for_glyph);
   pen.row = row;
   pen.column = column;
 }
@@ -231,22 +237,23 @@ void OutputWriter::Advance(TerminalPen& pen, int count) const {
   }
 }
 
-void OutputWriter::PutCell(TerminalPen& pen, std::string& out, const Cell& cell) const {
-  const TerminalGlyph& g = glyphs_[cell.ch].sent;
-  SgrState s = TargetFor(pen, cell);
-  out += SgrChange(pen.sgr, s, codes_);
-  pen.sgr = s;
+void OutputWriter::PutCell(TerminalPen& pen, std::string& out, std::size_t at) const {
+  const Glyph& g = glyphs_[cells_[at].ch];
+  const SgrState s = TargetFor(pen, at);
+  if (!(s == pen.sgr)) {
+    AppendSgrChange(out, pen.sgr, s, codes_);
+    pen.sgr = s;
+  }
   // A space shows the same in the line-drawing set, so the set stays for it (where the set
   // is used in UTF-8, on the terminals proven to draw it right there); so does other text
   // the set leaves alone where the terminal has shown that (rxvt-unicode draws capitals in
   // it otherwise than in the normal set).
-  const bool same_in_both =
-      line_drawing_ && (g.bytes == " " || (text_kept_ && !g.line_drawing && SameInLineDrawing(g.bytes)));
+  const bool same_in_both = line_drawing_ && (g.space || (text_kept_ && !g.line_drawing && g.plain_text));
   if (g.line_drawing != pen.line_drawing && !(pen.line_drawing && same_in_both)) {
     out += g.line_drawing ? caps_.smacs : caps_.rmacs;
     pen.line_drawing = g.line_drawing;
   }
-  out += g.bytes;
+  out.append(g.bytes, g.size);
   Advance(pen, 1);
 }
 
@@ -255,14 +262,14 @@ void OutputWriter::PutCell(TerminalPen& pen, std::string& out, const Cell& cell)
 // below do too. The erase must give the look of the run: where the terminal erases in the
 // current background (bce), a blank in any background that is not reversed or underlined;
 // elsewhere (vt100, vt220, xterm-mono) only a blank in the normal rendition.
-OutputWriter::Erase OutputWriter::EraseFor(const Cell* row_cells, int row, int x, int count,
-                                           bool next_follows) const {
-  const Cell& cell = row_cells[x];
-  const TerminalGlyph& g = glyphs_[cell.ch].sent;
+OutputWriter::Erase OutputWriter::EraseFor(int row, int x, int count, bool next_follows) {
+  const std::size_t first = static_cast<std::size_t>(row * state_.columns);
+  const Glyph& g = glyphs_[cells_[first + static_cast<std::size_t>(x)].ch];
   if (!g.blank) return Erase::kNone;
-  const CellLook look = LookOf(cell);
+  const CellLook* looks = &looks_[first];
+  const CellLook look = looks[x];
   if (caps_.bce ? (look.underline || look.reverse) : !(look == erased_)) return Erase::kNone;
-  const std::size_t written = g.bytes.size() + RunBytes(cell, count).size();
+  const std::size_t written = g.size + RunSize(g, count);
   const std::size_t ech = caps_.ech ? caps_.ech(count).size() : 0;
   if (next_follows) {
     // An erase leaves the cursor where it was: the next change needs a move past the run.
@@ -274,9 +281,14 @@ OutputWriter::Erase OutputWriter::EraseFor(const Cell* row_cells, int row, int x
     const std::size_t cost = ech + MoveBytes(at, row, x + count, true).size();
     return cost < written ? Erase::kCharacters : Erase::kNone;
   }
+  const int columns = state_.columns;
   bool to_line_end = !Wide();
-  for (int y = x + count; to_line_end && y < state_.columns; ++y) {
-    to_line_end = LookOf(row_cells[y]) == look;
+  if (to_line_end && x + count < columns) {
+    if (uniform_from_ < 0) {
+      uniform_from_ = columns - 1;
+      while (uniform_from_ > 0 && looks[uniform_from_ - 1] == looks[columns - 1]) --uniform_from_;
+    }
+    to_line_end = x + count >= uniform_from_ && looks[columns - 1] == look;
   }
   if (to_line_end && !caps_.ed.empty() && !Tall() && tail_row_ <= row + 1 &&
       (row + 1 == state_.rows || tail_look_ == look) &&
@@ -293,19 +305,18 @@ OutputWriter::Erase OutputWriter::EraseFor(const Cell* row_cells, int row, int x
   return best;
 }
 
-void OutputWriter::FindUniformTail(const Cell* cells) {
+void OutputWriter::FindUniformTail() {
   const int columns = state_.columns;
   tail_row_ = state_.rows;
   tail_changed_ = false;
   if (caps_.ed.empty() || Tall() || Wide()) return;
-  const Cell* bottom = cells + static_cast<std::ptrdiff_t>(state_.rows - 1) * columns;
-  tail_look_ = LookOf(bottom[0]);
+  tail_look_ = looks_[static_cast<std::size_t>((state_.rows - 1) * columns)];
   for (int row = state_.rows - 1; row >= 0; --row) {
-    const Cell* row_cells = cells + static_cast<std::ptrdiff_t>(row) * columns;
+    const CellLook* looks = &looks_[static_cast<std::size_t>(row * columns)];
     const CellLook* shown = &state_.cells[static_cast<std::size_t>(row * columns)];
     bool changed = false;
     for (int x = 0; x < columns; ++x) {
-      if (!(LookOf(row_cells[x]) == tail_look_)) return;
+      if (!(looks[x] == tail_look_)) return;
       changed = changed || !(shown[x] == tail_look_);
     }
     tail_row_ = row;
@@ -313,76 +324,93 @@ void OutputWriter::FindUniformTail(const Cell* cells) {
   }
 }
 
-// The bytes of `count` equal cells after the first: written out or repeated
-// ("x ESC [ n b") where the terminal has shown that it repeats such a character.
-std::string OutputWriter::RunBytes(const Cell& cell, int count) const {
-  const TerminalGlyph& g = glyphs_[cell.ch].sent;
-  const bool repeats = g.bytes.size() == 1 ? repeats_ != Repeats::kNone : repeats_ == Repeats::kAny;
-  if (count > 1 && caps_.rep && repeats) {
-    std::string rep = caps_.rep(count - 1);
-    if (rep.size() < g.bytes.size() * static_cast<std::size_t>(count - 1)) return rep;
+// `count` equal cells after the first are repeated where the terminal has shown that it
+// repeats such a character and the repeat is shorter than writing them out.
+bool OutputWriter::RepeatFor(const Glyph& g, int count, std::string& rep) const {
+  const bool repeats = g.size == 1 ? repeats_ != Repeats::kNone : repeats_ == Repeats::kAny;
+  if (count <= 1 || !caps_.rep || !repeats) return false;
+  rep = caps_.rep(count - 1);
+  return rep.size() < g.size * static_cast<std::size_t>(count - 1);
+}
+
+std::size_t OutputWriter::RunSize(const Glyph& g, int count) const {
+  std::string rep;
+  if (RepeatFor(g, count, rep)) return rep.size();
+  return g.size * static_cast<std::size_t>(std::max(count - 1, 0));
+}
+
+void OutputWriter::AppendRun(std::string& out, const Glyph& g, int count) const {
+  std::string rep;
+  if (RepeatFor(g, count, rep)) {
+    out += rep;
+    return;
   }
-  return Repeat(g.bytes, count - 1);
+  for (int i = 1; i < count; ++i) out.append(g.bytes, g.size);
 }
 
 // Rewrites the unchanged cells between the pen and `column` on its row when that is
 // cheaper than moving over them: "X" then "Y" two cells on over a blank is "X Y".
-void OutputWriter::FillUpTo(const Cell* row_cells, int row, int column) {
+void OutputWriter::FillUpTo(int row, int column) {
   TerminalPen& pen = state_.pen;
   if (pen.row != row || pen.column < 0 || pen.column >= column) return;
   std::string move = MoveBytes(pen, row, column, true);
   if (column - pen.column > static_cast<int>(move.size())) return;
+  const std::size_t first = static_cast<std::size_t>(row * state_.columns);
   TerminalPen moved = pen;
   moved.column = column;
   std::string by_move = move;
-  PutCell(moved, by_move, row_cells[column]);
+  PutCell(moved, by_move, first + static_cast<std::size_t>(column));
   TerminalPen filled = pen;
   std::string by_fill;
-  for (int x = pen.column; x <= column; ++x) PutCell(filled, by_fill, row_cells[x]);
+  for (int x = pen.column; x <= column; ++x) PutCell(filled, by_fill, first + static_cast<std::size_t>(x));
   if (by_fill.size() > by_move.size()) return;
-  for (int x = pen.column; x < column;) PutCell(pen, out_, row_cells[x++]);
+  for (int x = pen.column; x < column;) PutCell(pen, out_, first + static_cast<std::size_t>(x++));
 }
 
-void OutputWriter::DrawRow(const Cell* row_cells, int row, const std::vector<uint8_t>& changed) {
+void OutputWriter::DrawRow(int row) {
   TerminalPen& pen = state_.pen;
   int columns = state_.columns;
+  const std::size_t first = static_cast<std::size_t>(row * columns);
+  const CellLook* looks = &looks_[first];
+  CellLook* shown = &state_.cells[first];
+  uniform_from_ = -1;
   // With a wrap that does not wait, the bottom-right cell would scroll the screen.
   int last = (caps_.am && !caps_.xenl && !Wide() && row == state_.rows - 1 &&
               terminal_rows_ <= top_ + state_.rows)
                  ? columns - 1
                  : columns;
+  // Cells are compared with what the terminal shows as they are reached: those after the
+  // run being drawn are still as they were.
   auto next_changed = [&](int from) {
     for (int x = from; x < last; ++x) {
-      if (changed[static_cast<std::size_t>(x)]) return x;
+      if (!(looks[x] == shown[x])) return x;
     }
     return -1;
   };
-  CellLook* shown = &state_.cells[static_cast<std::size_t>(row * columns)];
   int x = next_changed(0);
   while (x >= 0) {
-    FillUpTo(row_cells, row, x);
+    FillUpTo(row, x);
     // The run of cells that look like this one, up to the last of them that changed.
-    const Cell& cell = row_cells[x];
-    CellLook look = LookOf(cell);
+    const std::size_t at = first + static_cast<std::size_t>(x);
+    const CellLook look = looks[x];
     int end = x + 1;
-    for (int y = x + 1; y < last && LookOf(row_cells[y]) == look; ++y) {
-      if (changed[static_cast<std::size_t>(y)]) end = y + 1;
+    for (int y = x + 1; y < last && looks[y] == look; ++y) {
+      if (!(looks[y] == shown[y])) end = y + 1;
     }
     int following = next_changed(end);
     int count = end - x;
     hint_ = CellLook{};
     for (int y = end; y < last; ++y) {
-      CellLook next = LookOf(row_cells[y]);
-      if (next.fg != CellLook::kUnseen) {
-        hint_ = next;
+      if (looks[y].fg != CellLook::kUnseen) {
+        hint_ = looks[y];
         break;
       }
     }
-    const Erase erase = EraseFor(row_cells, row, x, count, following == end);
+    const Erase erase = EraseFor(row, x, count, following == end);
     if (erase != Erase::kNone) {
       MoveTo(pen, out_, row, x, false);
-      SgrState s = TargetFor(pen, cell);
-      out_ += SgrChange(pen.sgr, s, codes_);
+      SgrState s = TargetFor(pen, at);
+      AppendSgrChange(out_, pen.sgr, s, codes_);
       pen.sgr = s;
       if (erase == Erase::kCharacters) {
         out_ += caps_.ech(count);
@@ -401,45 +429,47 @@ void OutputWriter::DrawRow(const Cell* row_cells, int row, const std::vector<uin
       }
     } else {
       MoveTo(pen, out_, row, x, true);
-      PutCell(pen, out_, cell);
+      PutCell(pen, out_, at);
       if (count > 1) {
-        out_ += RunBytes(cell, count);
+        AppendRun(out_, glyphs_[cells_[at].ch], count);
         Advance(pen, count - 1);
       }
     }
-    for (int y = x; y < end; ++y) shown[y] = look;
+    std::copy(looks + x, looks + end, shown + x);
     if (following < 0) break;
     x = following;
   }
-  if (last < columns && !done_ && !(shown[last] == LookOf(row_cells[last]))) DrawCorner(row_cells, row);
+  if (last < columns && !done_ && !(shown[last] == looks[last])) DrawCorner(row);
 }
 
 // The bottom-right cell where writing it would scroll the screen (automatic margins
 // without xenl): with the margins off for it, or written one cell to the left and pushed
 // into place by inserting the cell before it. A terminal that can do neither keeps it
 // as it is.
-void OutputWriter::DrawCorner(const Cell* row_cells, int row) {
+void OutputWriter::DrawCorner(int row) {
   TerminalPen& pen = state_.pen;
   const int corner = state_.columns - 1;
-  CellLook* shown = &state_.cells[static_cast<std::size_t>(row * state_.columns)];
+  const std::size_t first = static_cast<std::size_t>(row * state_.columns);
+  const std::size_t at = first + static_cast<std::size_t>(corner);
+  CellLook* shown = &state_.cells[first];
   if (!caps_.rmam.empty() && !caps_.smam.empty()) {
     MoveTo(pen, out_, row, corner, true);
     out_ += caps_.rmam;
-    PutCell(pen, out_, row_cells[corner]);
+    PutCell(pen, out_, at);
     out_ += caps_.smam;
   } else if (corner >= 1 && (!caps_.ich1.empty() || caps_.ich || (!caps_.smir.empty() && !caps_.rmir.empty()))) {
     MoveTo(pen, out_, row, corner - 1, true);
-    PutCell(pen, out_, row_cells[corner]);
+    PutCell(pen, out_, at);
     MoveTo(pen, out_, row, corner - 1, false);
     const bool insert_mode = caps_.ich1.empty() && !caps_.ich;
     out_ += !caps_.ich1.empty() ? caps_.ich1 : caps_.ich ? caps_.ich(1) : caps_.smir;
-    PutCell(pen, out_, row_cells[corner - 1]);
+    PutCell(pen, out_, at - 1);
     if (insert_mode) out_ += caps_.rmir;
-    shown[corner - 1] = LookOf(row_cells[corner - 1]);
+    shown[corner - 1] = looks_[at - 1];
   } else {
     return;
   }
-  shown[corner] = LookOf(row_cells[corner]);
+  shown[corner] = looks_[at];
   // Where the cursor is now, terminals differ: the next move is an absolute one.
   pen.row = pen.column = -1;
 }
@@ -510,19 +540,23 @@ std::string OutputWriter::Frame(const Cell* cells, int columns, int rows,
   if (columns <= 0 || rows <= 0) return out_;
   if (!glyphs_made_) MakeGlyphs();
   if (!state_.known || columns != state_.columns || rows != state_.rows) Start(columns, rows);
-  std::vector<uint8_t> changed(static_cast<std::size_t>(columns));
-  FindUniformTail(cells);
+  const std::size_t size = static_cast<std::size_t>(columns * rows);
+  if (looks_.size() != size) looks_.assign(size, CellLook{});
+  cells_ = cells;
+  for (std::size_t i = 0; i < size; ++i) {
+    const Glyph& g = glyphs_[cells[i].ch];
+    looks_[i] = looks_by_attr_[cells[i].attr * 2u + (g.blank ? 1u : 0u)];
+    looks_[i].glyph = g.id;
+  }
+  FindUniformTail();
   done_ = false;
   for (int row = 0; row < rows && !done_; ++row) {
-    const Cell* row_cells = cells + static_cast<std::ptrdiff_t>(row) * columns;
-    const CellLook* shown = &state_.cells[static_cast<std::size_t>(row * columns)];
-    bool any = false;
-    for (int x = 0; x < columns; ++x) {
-      bool c = !(LookOf(row_cells[x]) == shown[x]);
-      changed[static_cast<std::size_t>(x)] = c;
-      any = any || c;
+    const std::size_t first = static_cast<std::size_t>(row * columns);
+    if (!std::equal(looks_.begin() + static_cast<std::ptrdiff_t>(first),
+                    looks_.begin() + static_cast<std::ptrdiff_t>(first + static_cast<std::size_t>(columns)),
+                    state_.cells.begin() + static_cast<std::ptrdiff_t>(first))) {
+      DrawRow(row);
     }
-    if (any) DrawRow(row_cells, row, changed);
   }
   PlaceCursor(cursor);
   return out_;

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -18,14 +19,18 @@ namespace zentrel {
 // seen (in reverse video its background is not seen instead, and its bold is).
 struct CellLook {
   int16_t glyph = -1;  // the lowest code sent as the same bytes; -1: not known
-  int16_t fg = -1;     // palette index; kUnseen when it cannot be seen
-  int16_t bg = -1;
+  int8_t fg = -1;      // palette index of a PC colour (0-15); kUnseen when it cannot be seen
+  int8_t bg = -1;
   bool bold = false;
   bool underline = false;
   bool reverse = false;
-  static constexpr int16_t kUnseen = -2;
-  friend bool operator==(const CellLook&, const CellLook&) = default;
+  uint8_t unused = 0;  // eight bytes without padding, compared as one word
+  static constexpr int8_t kUnseen = -2;
+  friend bool operator==(const CellLook& a, const CellLook& b) {
+    return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
+  }
 };
+static_assert(sizeof(CellLook) == sizeof(uint64_t));
 
 // Where the terminal's cursor is and how it draws, as far as the writer knows.
 struct TerminalPen {
@@ -94,35 +99,47 @@ class OutputWriter {
   bool ShapeSent() const { return shape_sent_; }
 
  private:
-  // How a cell looks on this terminal (once the glyphs are made).
-  CellLook LookOf(Cell cell) const;
+  // How one code is sent, with what the writer asks of it cell by cell.
   struct Glyph {
-    TerminalGlyph sent;
-    int16_t id;
+    char bytes[3];
+    uint8_t size;
+    bool line_drawing;  // sent in the line-drawing set
+    bool blank;         // its foreground is not seen
+    bool space;         // a space, which shows the same in the line-drawing set
+    bool plain_text;    // text the line-drawing set draws as the normal one on some terminals
+    int16_t id;         // the lowest code sent as the same bytes in the same set
   };
 
   void MakeGlyphs();
   void Start(int columns, int rows);
+  bool Reached(const TerminalPen& pen, int row, int column, bool for_glyph) const;
   std::string MoveBytes(const TerminalPen& pen, int row, int column, bool for_glyph) const;
   std::string Horizontal(int from, int to) const;
   std::string Vertical(int from, int to) const;
   void MoveTo(TerminalPen& pen, std::string& out, int row, int column, bool for_glyph) const;
   SgrState Target(const TerminalPen& pen, const CellLook& look) const;
-  SgrState TargetFor(const TerminalPen& pen, const Cell& cell) const;
-  // Writes one cell (rendition, character set, glyph) at the pen, which is where it goes.
-  void PutCell(TerminalPen& pen, std::string& out, const Cell& cell) const;
+  // The rendition for the frame's cell `at` (row * columns + column).
+  SgrState TargetFor(const TerminalPen& pen, std::size_t at) const;
+  // Writes the frame's cell `at` (rendition, character set, glyph) at the pen, which is
+  // where it goes.
+  void PutCell(TerminalPen& pen, std::string& out, std::size_t at) const;
   void Advance(TerminalPen& pen, int count) const;
   // How a run of `count` equal blanks from column x of the row is best sent, when an erase
   // gives the same look: the characters, the rest of the line, or the rest of the screen
   // (the rows below look like the run).
   enum class Erase : uint8_t { kNone, kCharacters, kLine, kScreen };
-  Erase EraseFor(const Cell* row_cells, int row, int x, int count, bool next_follows) const;
+  Erase EraseFor(int row, int x, int count, bool next_follows);
   // Finds the rows at the bottom of the frame that hold one look throughout.
-  void FindUniformTail(const Cell* cells);
-  std::string RunBytes(const Cell& cell, int count) const;
-  void FillUpTo(const Cell* row_cells, int row, int column);
-  void DrawRow(const Cell* row_cells, int row, const std::vector<uint8_t>& changed);
-  void DrawCorner(const Cell* row_cells, int row);
+  void FindUniformTail();
+  // Whether `count` equal cells after the first are repeated ("x ESC [ n b") rather than
+  // written out, with the repeat string.
+  bool RepeatFor(const Glyph& g, int count, std::string& rep) const;
+  // The bytes of those cells: their length, or the bytes appended to `out`.
+  std::size_t RunSize(const Glyph& g, int count) const;
+  void AppendRun(std::string& out, const Glyph& g, int count) const;
+  void FillUpTo(int row, int column);
+  void DrawRow(int row);
+  void DrawCorner(int row);
   void PlaceCursor(const CursorState& cursor);
 
   // Whether the terminal is wider than the frame being drawn: no wrap after its last column.
@@ -142,6 +159,9 @@ class OutputWriter {
   bool line_drawing_ = false;  // frames and shading in the line-drawing set in UTF-8
   bool text_kept_ = false;     // text the set leaves alone is sent without leaving it
   std::array<SgrState, 256> rendition_;
+  // The look of each attribute, for a glyph that is seen and for a blank (at 2 * attr + 1),
+  // without the glyph.
+  std::array<CellLook, 512> looks_by_attr_;
   std::array<Glyph, 256> glyphs_;
   bool glyphs_made_ = false;  // glyphs_ and erased_ are those of line_drawing_
   TerminalState state_;
@@ -156,6 +176,12 @@ class OutputWriter {
   CellLook tail_look_;
   bool tail_changed_ = false;  // some of those rows show something else now
   bool done_ = false;  // the rest of the frame was erased: no more rows to draw
+  // The cells of the frame being drawn and the look of each, row after row.
+  const Cell* cells_ = nullptr;
+  std::vector<CellLook> looks_;
+  // The first column of the row being drawn from which every cell looks like its last one;
+  // -1 until it is asked for.
+  int uniform_from_ = -1;
   std::string out_;
 };
 
