@@ -82,9 +82,10 @@ void TerminalFamily::TakeFunctionKeysFrom(std::string_view kf13) {
   function_keys = kf13 == "\x1b[25~" ? FunctionKeys::kVt220 : FunctionKeys::kXterm;
 }
 
-void TerminalFamily::TakeAnswer(TerminalKind kind) {
+void TerminalFamily::TakeAnswer(TerminalKind kind, uint32_t version) {
   answered = true;
   answer = kind;
+  answer_version = version;
 }
 
 TerminalKind TerminalFamily::Reader() const {
@@ -117,7 +118,8 @@ bool TerminalFamily::ErasesInColour(int colours) const {
 
 Repeats TerminalFamily::Repeated() const {
   if (!answered) return Repeats::kNone;
-  Repeats allowed = TerminalQuirks::Of(answer).repeats;
+  const TerminalQuirks& answerer = TerminalQuirks::Of(answer);
+  Repeats allowed = answer_version >= answerer.repeats_from ? answerer.repeats : Repeats::kNone;
   // Every multiplexer on the way caps what the terminal behind it may be sent. One that
   // answered is the one that reads it, whatever TERM named (tmux under screen's TERM);
   // GNU screen by STY still caps it.

@@ -57,6 +57,8 @@ struct TerminalFamily {
   // environment say); answered false until an answer came.
   bool answered = false;
   TerminalKind answer = TerminalKind::kOther;
+  // The version it answered, as major x 10000 + minor x 100 + patch (0: none).
+  uint32_t answer_version = 0;
 
   bool InGnuScreen() const { return multiplexer == Multiplexer::kGnuScreen; }
   bool Xterm() const { return emulator == Emulator::kXterm; }
@@ -104,8 +106,8 @@ struct TerminalFamily {
   // The F-key numbering of an entry whose kf13 is `kf13` (empty when it has none), for a
   // family that TERM does not tell.
   void TakeFunctionKeysFrom(std::string_view kf13);
-  // Takes the terminal's answer to who it is.
-  void TakeAnswer(TerminalKind kind);
+  // Takes the terminal's answer to who it is, and the version it gave.
+  void TakeAnswer(TerminalKind kind, uint32_t version = 0);
 
   friend bool operator==(const TerminalFamily&, const TerminalFamily&) = default;
 };

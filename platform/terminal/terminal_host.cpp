@@ -377,7 +377,7 @@ void TerminalHost::OnReply(const TerminalReply& reply) {
   // What the answer changes is applied at once: the modes, what the writer may send, and
   // the cells already drawn that would look different now.
   const bool mouse_before = caps_.mouse, bce_before = caps_.bce;
-  caps_.family.TakeAnswer(*answer);
+  caps_.family.TakeAnswer(*answer, identity_.Version());
   AddFamilyCapabilities(caps_);
   // The cursor's shape as the terminal has it, asked once it has said that it is xterm
   // (DECRQSS; GNU screen, which may call itself xterm, draws the rest of the frame out of

@@ -1,5 +1,8 @@
 #include "platform/terminal/terminal_identity.h"
 
+#include <algorithm>
+#include <string_view>
+
 namespace zentrel {
 
 namespace {
@@ -21,6 +24,29 @@ constexpr NamedKind kNamedVt220s[] = {
     {"kitty(", TerminalKind::kKitty},      // "kitty(0.26.5)"
     {"foot(", TerminalKind::kFoot},        // "foot(1.13.1)"
 };
+
+// The version in `text` from its first digit on, "22.12.3" as 221203: up to three numbers
+// of at most two digits each, parted by dots; 0 where it has none.
+uint32_t VersionIn(std::string_view text) {
+  const std::size_t start = text.find_first_of("0123456789");
+  if (start == std::string_view::npos) return 0;
+  uint32_t version = 0;
+  int parts = 0;
+  std::size_t at = start;
+  while (parts < 3) {
+    uint32_t part = 0;
+    std::size_t digits = 0;
+    for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at, ++digits)
+      part = std::min<uint32_t>(part * 10 + static_cast<uint32_t>(text[at] - '0'), 100);
+    if (digits == 0 || part > 99) return 0;
+    version = version * 100 + part;
+    ++parts;
+    if (at >= text.size() || text[at] != '.') break;
+    ++at;
+  }
+  for (; parts < 3; ++parts) version *= 100;
+  return version;
+}
 
 }  // namespace
 
@@ -66,6 +92,7 @@ std::optional<TerminalKind> TerminalIdentity::Take(const TerminalReply& reply) {
       if (version_.starts_with(named.name)) answer = named.kind;
     }
   }
+  answered_version_ = answer == TerminalKind::kOther ? 0 : VersionIn(version_);
   version_.clear();
   return answer;
 }

@@ -36,9 +36,13 @@ class TerminalIdentity {
   std::optional<TerminalKind> Take(const TerminalReply& reply);
   // The closing answer has come.
   bool Closed() const { return closed_; }
+  // The version of the last answer, as major x 10000 + minor x 100 + patch ("Konsole
+  // 22.12.3" is 221203); 0 where it gave none.
+  uint32_t Version() const { return answered_version_; }
 
  private:
   std::string version_;  // the version report of the answer under way
+  uint32_t answered_version_ = 0;
   bool closed_ = false;
 };
 

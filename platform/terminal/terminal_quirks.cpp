@@ -9,41 +9,43 @@ using Erase = TerminalQuirks::Erase;
 using Keys = TerminalQuirks::FunctionKeys;
 
 // One row a kind, in the order of TerminalKind.
-//   keypad  shapes  mouse  holds  erase  repeats  meta  modes  ask  F keys  line drawing in
-//   UTF-8  repeats without rep
+//   keypad  shapes  mouse  holds  erase  repeats (from version)  meta  modes  ask  F keys
+//   line drawing in UTF-8  repeats without rep
 constexpr TerminalQuirks kRows[] = {
     // Anything else (vt100, vt220, cons25, mosh's and VTE's own entries ...): the entry's word.
-    {false, Shapes::kNone, false, false, Erase::kAsEntry, Repeats::kNone, false, false, true, Keys::kXterm,
+    {false, Shapes::kNone, false, false, Erase::kAsEntry, Repeats::kNone, 0, false, false, true, Keys::kXterm,
      false, false},
     // xterm: repeats any character once XTerm has answered; its line drawing in UTF-8;
     // saves and restores its modes and reports its cursor shape.
-    {false, Shapes::kDecscusr, true, false, Erase::kAsEntry, Repeats::kAny, true, true, true, Keys::kXterm,
+    {false, Shapes::kDecscusr, true, false, Erase::kAsEntry, Repeats::kAny, 0, true, true, true, Keys::kXterm,
      true, false},
     // rxvt: the keypad's cursor keys in application mode, the vt220's F keys; DECSCUSR 0
     // makes its cursor blink, where its own is steady; rxvt-unicode 9.30 draws the
     // line-drawing set right in UTF-8 (it has no repeat).
-    {true, Shapes::kDecscusrZeroBlinks, true, false, Erase::kAsEntry, Repeats::kNone, false, false, true,
+    {true, Shapes::kDecscusrZeroBlinks, true, false, Erase::kAsEntry, Repeats::kNone, 0, false, false, true,
      Keys::kVt220, true, false},
     // The Linux console: its own cursor sizes; a question it does not know it takes for
     // others ("ESC [ > 0 q" would set the keyboard lights), so it is not asked.
-    {false, Shapes::kLinuxConsole, true, false, Erase::kAsEntry, Repeats::kNone, false, false, false,
+    {false, Shapes::kLinuxConsole, true, false, Erase::kAsEntry, Repeats::kNone, 0, false, false, false,
      Keys::kVt220, false, false},
     // tmux: erases in the current background under any TERM, repeats one-byte characters
     // with its own repeat (3.3a draws "ESC ( 0 q ESC [ 9 b" as ten lines), line drawing in UTF-8.
-    {false, Shapes::kDecscusr, true, false, Erase::kInColour, Repeats::kOneByte, false, false, true,
+    {false, Shapes::kDecscusr, true, false, Erase::kInColour, Repeats::kOneByte, 0, false, false, true,
      Keys::kXterm, true, true},
     // GNU screen: erases in the default colour whatever the entry says (its bce is off
     // unless set), holds a lone Esc while the mouse reports, repeats nothing.
-    {false, Shapes::kDecscusr, true, true, Erase::kInDefault, Repeats::kNone, false, false, true,
+    {false, Shapes::kDecscusr, true, true, Erase::kInDefault, Repeats::kNone, 0, false, false, true,
      Keys::kXterm, false, false},
     // Konsole, kitty and foot, known by their answer: TERM's kind holds for all but their
-    // line drawing in UTF-8, seen right in Konsole 22.12, kitty 0.26 and foot 1.13.
-    {false, Shapes::kNone, false, false, Erase::kAsEntry, Repeats::kNone, false, false, true, Keys::kXterm,
-     true, false},
-    {false, Shapes::kNone, false, false, Erase::kAsEntry, Repeats::kNone, false, false, true, Keys::kXterm,
-     true, false},
-    {false, Shapes::kNone, false, false, Erase::kAsEntry, Repeats::kNone, false, false, true, Keys::kXterm,
-     true, false},
+    // line drawing in UTF-8 and their repeats of one-byte cells (the entry's rep), both
+    // seen right in Konsole 22.12.3, kitty 0.26.5 and foot 1.13.1; they repeat from those
+    // versions on. Their repeats of UTF-8 glyphs were not checked.
+    {false, Shapes::kNone, false, false, Erase::kAsEntry, Repeats::kOneByte, 221203, false, false, true,
+     Keys::kXterm, true, false},
+    {false, Shapes::kNone, false, false, Erase::kAsEntry, Repeats::kOneByte, 2605, false, false, true,
+     Keys::kXterm, true, false},
+    {false, Shapes::kNone, false, false, Erase::kAsEntry, Repeats::kOneByte, 11301, false, false, true,
+     Keys::kXterm, true, false},
 };
 static_assert(sizeof kRows / sizeof kRows[0] == static_cast<int>(TerminalKind::kFoot) + 1);
 

@@ -7,7 +7,7 @@ namespace zentrel {
 // it (VTE, Konsole, alacritty, foot, kitty), rxvt, the Linux console, and the two
 // multiplexers, tmux and GNU screen; anything else is kOther. Konsole, kitty and foot are
 // kinds of their own only by their answer (by TERM they follow xterm), for what was seen
-// in them: their line-drawing set draws right in a UTF-8 locale.
+// in them: their line-drawing set draws right in a UTF-8 locale, and repeats its cells.
 enum class TerminalKind : uint8_t {
   kOther,
   kXterm,
@@ -58,6 +58,9 @@ struct TerminalQuirks {
   // What it repeats once it has answered as this kind; it also caps what a terminal
   // behind it may be asked to repeat.
   Repeats repeats = Repeats::kNone;
+  // The oldest version of it whose repeats were seen right, as major x 10000 + minor x 100
+  // + patch (Konsole 22.12.3 is 221203): one that answers an older version repeats nothing.
+  uint32_t repeats_from = 0;
   // xterm's metaSendsEscape mode (1036): Alt with a key sends Esc and the key.
   bool meta_sends_escape = false;
   // Saves and restores private modes (XTSAVE "ESC [ ? n s", XTRESTORE "ESC [ ? n r"), and

@@ -90,8 +90,9 @@ TEST(TerminalFamily, TmuxRulesFollowTheMultiplexerNotTerm) {
 
 // What each answer makes of an entry that claims bce, the mouse and rep (xterm-256color),
 // in each environment: GNU screen's answer takes all three away whatever TERM says; tmux's
-// and xterm's allow repeats as far as the multiplexers on the way do; any other answer, or
-// none, keeps the entry's word and repeats nothing.
+// and xterm's allow repeats as far as the multiplexers on the way do, and so do Konsole's,
+// kitty's and foot's from the version on that was seen to repeat right; any other answer,
+// or none, keeps the entry's word and repeats nothing.
 TEST(TerminalFamily, TheAnswerDecidesWithTermAndTheEnvironment) {
   using Kind = TerminalKind;
   struct Case {
@@ -100,15 +101,21 @@ TEST(TerminalFamily, TheAnswerDecidesWithTermAndTheEnvironment) {
     Kind answer;
     bool mouse, bce;
     Repeats repeats;
+    uint32_t version = 0;  // the version the answer gave
   } cases[] = {
       {kNone, false, Kind::kOther, true, true, Repeats::kNone},
       {kNone, true, Kind::kXterm, true, true, Repeats::kAny},
       {kNone, true, Kind::kTmux, true, true, Repeats::kOneByte},
       {kNone, true, Kind::kGnuScreen, false, false, Repeats::kNone},
       {kNone, true, Kind::kOther, true, true, Repeats::kNone},  // mosh, VTE, rxvt-unicode ...
-      {kNone, true, Kind::kKonsole, true, true, Repeats::kNone},
-      {kNone, true, Kind::kKitty, true, true, Repeats::kNone},
-      {kNone, true, Kind::kFoot, true, true, Repeats::kNone},
+      {kNone, true, Kind::kKonsole, true, true, Repeats::kNone},  // no version
+      {kNone, true, Kind::kKonsole, true, true, Repeats::kNone, 221202},
+      {kNone, true, Kind::kKonsole, true, true, Repeats::kOneByte, 221203},
+      {kNone, true, Kind::kKitty, true, true, Repeats::kNone, 2604},
+      {kNone, true, Kind::kKitty, true, true, Repeats::kOneByte, 2605},
+      {kNone, true, Kind::kFoot, true, true, Repeats::kNone, 11300},
+      {kNone, true, Kind::kFoot, true, true, Repeats::kOneByte, 11605},
+      {kScreen, true, Kind::kFoot, false, false, Repeats::kNone, 11301},
       {kTmux, true, Kind::kXterm, true, true, Repeats::kOneByte},
       {kTmux, true, Kind::kTmux, true, true, Repeats::kOneByte},
       // tmux passes GNU screen's answer on only where screen runs inside it.
@@ -118,12 +125,13 @@ TEST(TerminalFamily, TheAnswerDecidesWithTermAndTheEnvironment) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.environment.tmux ? "TMUX " : "") + (c.environment.gnu_screen ? "STY " : "") +
-                 (c.answered ? "answer " + std::to_string(static_cast<int>(c.answer)) : "no answer"));
+                 (c.answered ? "answer " + std::to_string(static_cast<int>(c.answer)) : "no answer") +
+                 " version " + std::to_string(c.version));
     TerminalCaps caps;
     std::string error;
     ASSERT_TRUE(LoadTerminalCaps("xterm-256color", c.environment, -1, true, caps, error)) << error;
     if (c.answered) {
-      caps.family.TakeAnswer(c.answer);
+      caps.family.TakeAnswer(c.answer, c.version);
       AddFamilyCapabilities(caps);
     }
     EXPECT_EQ(caps.mouse, c.mouse);

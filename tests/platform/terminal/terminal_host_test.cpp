@@ -870,10 +870,11 @@ std::vector<int> RepeatedCharacterLengths(const std::string& bytes) {
 // GNU screen, with each terminal's answer: a character of more than one byte is repeated
 // only where the entry has rep and the terminal answered as xterm, outside tmux and GNU
 // screen; a one-byte character where it answered as xterm (entry's rep) or tmux (its own
-// rep), outside GNU screen; frames and shading come from the line-drawing set in UTF-8
-// only where xterm or tmux answered, or Konsole, kitty or foot by name (their real answers
-// below; VTE's and alacritty's name neither). The answer comes while the first frame waits
-// for it; nothing changes without it.
+// rep), or Konsole, kitty or foot (the entry's rep) from the version on that was seen to
+// repeat right, outside GNU screen; frames and shading come from the line-drawing set in
+// UTF-8 only where xterm or tmux answered, or Konsole, kitty or foot by name (their real
+// answers below; VTE's and alacritty's name neither). The answer comes while the first
+// frame waits for it; nothing changes without it.
 TEST_F(TerminalHostTest, RepeatsAndLineDrawingOnlyWhereTheTerminalsOwnAnswerAllows) {
   const std::string xterm = "\x1bP>|XTerm(379)\x1b\\\x1b[>41;379;0c\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c";
   const std::string tmux = "\x1bP>|tmux 3.3a\x1b\\\x1b[>84;0;0c\x1b[?1;2c";
@@ -889,6 +890,8 @@ TEST_F(TerminalHostTest, RepeatsAndLineDrawingOnlyWhereTheTerminalsOwnAnswerAllo
   const std::string vte = "\x1b[>65;7006;1c\x1b[?65;1;9c";
   const std::string alacritty = "\x1b[>0;1700;1c\x1b[?6c";
   const std::string kitty_then_41 = "\x1bP>|kitty(0.26.5)\x1b\\\x1b[>41;379;0c\x1b[?1;2c";
+  const std::string older_konsole = "\x1bP>|Konsole 21.12.3\x1b\\\x1b[>1;115;0c\x1b[?62;1;4c";
+  const std::string newer_foot = "\x1bP>|foot(1.16.2)\x1b\\\x1b[>1;011602;0c\x1b[?62;4;22c";
   enum Repeated { kNothing, kOneByte, kAny };
   const TerminalEnvironment none{}, in_tmux{.tmux = true}, in_screen{.gnu_screen = true};
   struct Case {
@@ -907,13 +910,17 @@ TEST_F(TerminalHostTest, RepeatsAndLineDrawingOnlyWhereTheTerminalsOwnAnswerAllo
       {"xterm-256color", none, &mosh, true, kNothing, false},
       {"xterm-256color", none, &called_41, true, kNothing, false},
       {"xterm-256color", none, &xterm_then_screen, true, kNothing, false},
-      {"xterm-256color", none, &konsole, true, kNothing, true},
-      {"xterm-256color", none, &kitty, true, kNothing, true},
-      {"xterm-256color", none, &foot, true, kNothing, true},
+      {"xterm-256color", none, &konsole, true, kOneByte, true},
+      {"xterm-256color", none, &older_konsole, true, kNothing, true},
+      {"konsole-256color", none, &konsole, true, kNothing, true},  // no rep in the entry
+      {"xterm-kitty", none, &kitty, true, kOneByte, true},
+      {"foot", none, &foot, true, kOneByte, true},
+      {"foot", none, &newer_foot, true, kOneByte, true},
+      {"foot", in_screen, &foot, false, kNothing, false},
       {"xterm-256color", none, &vte, true, kNothing, false},
       {"xterm-256color", none, &alacritty, true, kNothing, false},
       {"xterm-256color", none, &kitty_then_41, true, kNothing, false},
-      {"xterm-256color", in_tmux, &konsole, true, kNothing, false},
+      {"xterm-256color", in_tmux, &konsole, true, kOneByte, false},
       {"xterm-256color", in_tmux, &tmux, true, kOneByte, true},
       {"xterm-256color", in_tmux, &xterm, true, kOneByte, false},
       {"xterm-256color", in_screen, &screen, false, kNothing, false},
