@@ -73,6 +73,7 @@ TerminalFamily TerminalFamily::Of(std::string_view term, const TerminalEnvironme
   }
   f.gnu_screen_on_the_way = environment.gnu_screen || f.InGnuScreen();
   f.screen_variable = environment.gnu_screen;
+  f.term_alacritty = StartsWith(term, "alacritty");
   f.function_keys = TerminalQuirks::Of(f.emulator).function_keys;
   return f;
 }
@@ -83,6 +84,13 @@ void TerminalFamily::TakeFunctionKeysFrom(std::string_view kf13) {
 }
 
 void TerminalFamily::TakeAnswer(TerminalKind kind, uint32_t version) {
+  // alacritty's answer (a VT100's, 0, with its version and 1, no version report) is
+  // Windows Terminal's too: it counts only where TERM names alacritty, as alacritty sets
+  // it wherever its entry is installed.
+  if (kind == TerminalKind::kAlacritty && !term_alacritty) {
+    kind = TerminalKind::kOther;
+    version = 0;
+  }
   answered = true;
   answer = kind;
   answer_version = version;

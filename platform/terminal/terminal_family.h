@@ -52,13 +52,15 @@ struct TerminalFamily {
   // background (bce).
   bool entry_mouse = false;
   bool entry_bce = false;
-  // Who the terminal said it is: kXterm, kTmux, kGnuScreen, kKonsole, kKitty or kFoot by
-  // their answers, kOther for any other answer (whose kind stays as TERM and the
-  // environment say); answered false until an answer came.
+  // Who the terminal said it is: kXterm, kTmux, kGnuScreen, kKonsole, kKitty, kFoot or
+  // kVte by their answers, kAlacritty by its answer and TERM, kOther for any other answer
+  // (whose kind stays as TERM and the environment say); answered false until an answer came.
   bool answered = false;
   TerminalKind answer = TerminalKind::kOther;
   // The version it answered, as major x 10000 + minor x 100 + patch (0: none).
   uint32_t answer_version = 0;
+  // TERM names alacritty, whose answer alone does not tell it from others.
+  bool term_alacritty = false;
 
   bool InGnuScreen() const { return multiplexer == Multiplexer::kGnuScreen; }
   bool Xterm() const { return emulator == Emulator::kXterm; }

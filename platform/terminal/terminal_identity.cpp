@@ -13,6 +13,8 @@ constexpr int kGnuScreenKind = 83;  // 'S'
 constexpr int kRxvtKind = 85;       // 'U', rxvt-unicode
 constexpr int kTmuxKind = 84;       // 'T'
 constexpr int kVt220Kind = 1;       // what Konsole, kitty and foot call themselves
+constexpr int kVt525Kind = 65;      // VTE's, with its version (7006: 0.70.6) and 1
+constexpr int kVt100Kind = 0;       // alacritty's, with its library's version and 1
 
 // The terminals known by the name in their version report, with a vt220's attributes.
 struct NamedKind {
@@ -91,8 +93,14 @@ std::optional<TerminalKind> TerminalIdentity::Take(const TerminalReply& reply) {
     for (const NamedKind& named : kNamedVt220s) {
       if (version_.starts_with(named.name)) answer = named.kind;
     }
+  } else if (version_.empty() && reply.count == 3 && reply.parameters[2] == 1 &&
+             (kind == kVt525Kind || kind == kVt100Kind)) {
+    answer = kind == kVt525Kind ? TerminalKind::kVte : TerminalKind::kAlacritty;
   }
-  answered_version_ = answer == TerminalKind::kOther ? 0 : VersionIn(version_);
+  // Without a version report the second number of the attributes is the version.
+  const uint32_t version = version_.empty() ? static_cast<uint32_t>(std::max(reply.parameters[1], 0))
+                                            : VersionIn(version_);
+  answered_version_ = answer == TerminalKind::kOther ? 0 : version;
   version_.clear();
   return answer;
 }

@@ -24,7 +24,10 @@ namespace zentrel {
 //   "Konsole 22.12.3" then 1;115;0  Konsole
 //   "kitty(0.26.5)" then 1;4000;26  kitty
 //   "foot(1.13.1)" then 1;011301;0  foot
-//   anything else                   another (mosh 1;10;0, VTE 65;7006;1, alacritty 0;1700;1)
+//   (no version) then 65;7006;1     VTE 0.70.6
+//   (no version) then 0;1700;1      alacritty, where TERM names it (PuTTY and Windows
+//                                   Terminal call themselves 0 too)
+//   anything else                   another (mosh 1;10;0)
 // TerminalFamily takes the answer and says what follows from it. Until the answer comes the
 // family is as TERM and the environment say; an answer that never comes changes nothing.
 class TerminalIdentity {

@@ -8,6 +8,8 @@ namespace zentrel {
 // multiplexers, tmux and GNU screen; anything else is kOther. Konsole, kitty and foot are
 // kinds of their own only by their answer (by TERM they follow xterm), for what was seen
 // in them: their line-drawing set draws right in a UTF-8 locale, and repeats its cells.
+// So are VTE (GNOME Terminal, xfce4-terminal) and alacritty, by answers that do not name
+// them (alacritty's only together with its TERM).
 enum class TerminalKind : uint8_t {
   kOther,
   kXterm,
@@ -18,6 +20,8 @@ enum class TerminalKind : uint8_t {
   kKonsole,
   kKitty,
   kFoot,
+  kVte,
+  kAlacritty,
 };
 
 // Which characters the writer may repeat with rep ("x ESC [ 4 b" shows five x).

@@ -91,8 +91,8 @@ TEST(TerminalFamily, TmuxRulesFollowTheMultiplexerNotTerm) {
 // What each answer makes of an entry that claims bce, the mouse and rep (xterm-256color),
 // in each environment: GNU screen's answer takes all three away whatever TERM says; tmux's
 // and xterm's allow repeats as far as the multiplexers on the way do, and so do Konsole's,
-// kitty's and foot's from the version on that was seen to repeat right; any other answer,
-// or none, keeps the entry's word and repeats nothing.
+// kitty's, foot's and VTE's from the version on that was seen to repeat right; any other
+// answer, or none, keeps the entry's word and repeats nothing.
 TEST(TerminalFamily, TheAnswerDecidesWithTermAndTheEnvironment) {
   using Kind = TerminalKind;
   struct Case {
@@ -116,6 +116,9 @@ TEST(TerminalFamily, TheAnswerDecidesWithTermAndTheEnvironment) {
       {kNone, true, Kind::kFoot, true, true, Repeats::kNone, 11300},
       {kNone, true, Kind::kFoot, true, true, Repeats::kOneByte, 11605},
       {kScreen, true, Kind::kFoot, false, false, Repeats::kNone, 11301},
+      {kNone, true, Kind::kVte, true, true, Repeats::kNone, 6800},
+      {kNone, true, Kind::kVte, true, true, Repeats::kOneByte, 7006},
+      {kNone, true, Kind::kAlacritty, true, true, Repeats::kNone, 1700},  // TERM is not alacritty's
       {kTmux, true, Kind::kXterm, true, true, Repeats::kOneByte},
       {kTmux, true, Kind::kTmux, true, true, Repeats::kOneByte},
       // tmux passes GNU screen's answer on only where screen runs inside it.

@@ -870,11 +870,11 @@ std::vector<int> RepeatedCharacterLengths(const std::string& bytes) {
 // GNU screen, with each terminal's answer: a character of more than one byte is repeated
 // only where the entry has rep and the terminal answered as xterm, outside tmux and GNU
 // screen; a one-byte character where it answered as xterm (entry's rep) or tmux (its own
-// rep), or Konsole, kitty or foot (the entry's rep) from the version on that was seen to
-// repeat right, outside GNU screen; frames and shading come from the line-drawing set in
-// UTF-8 only where xterm or tmux answered, or Konsole, kitty or foot by name (their real
-// answers below; VTE's and alacritty's name neither). The answer comes while the first
-// frame waits for it; nothing changes without it.
+// rep), or Konsole, kitty, foot, VTE or alacritty (the entry's rep) from the version on
+// that was seen to repeat right, outside GNU screen; frames and shading come from the
+// line-drawing set in UTF-8 only where xterm or tmux answered, or Konsole, kitty or foot
+// by name, VTE by its attributes, alacritty by its attributes and TERM (their real answers
+// below). The answer comes while the first frame waits for it; nothing changes without it.
 TEST_F(TerminalHostTest, RepeatsAndLineDrawingOnlyWhereTheTerminalsOwnAnswerAllows) {
   const std::string xterm = "\x1bP>|XTerm(379)\x1b\\\x1b[>41;379;0c\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c";
   const std::string tmux = "\x1bP>|tmux 3.3a\x1b\\\x1b[>84;0;0c\x1b[?1;2c";
@@ -891,6 +891,9 @@ TEST_F(TerminalHostTest, RepeatsAndLineDrawingOnlyWhereTheTerminalsOwnAnswerAllo
   const std::string alacritty = "\x1b[>0;1700;1c\x1b[?6c";
   const std::string kitty_then_41 = "\x1bP>|kitty(0.26.5)\x1b\\\x1b[>41;379;0c\x1b[?1;2c";
   const std::string older_konsole = "\x1bP>|Konsole 21.12.3\x1b\\\x1b[>1;115;0c\x1b[?62;1;4c";
+  const std::string older_vte = "\x1b[>65;6800;1c\x1b[?65;1;9c";
+  const std::string vt525 = "\x1b[>65;10;0c\x1b[?65;1;9c";
+  const std::string windows_terminal = "\x1b[>0;10;1c\x1b[?61;6;7;22;23;24;28;32;42c";
   const std::string newer_foot = "\x1bP>|foot(1.16.2)\x1b\\\x1b[>1;011602;0c\x1b[?62;4;22c";
   enum Repeated { kNothing, kOneByte, kAny };
   const TerminalEnvironment none{}, in_tmux{.tmux = true}, in_screen{.gnu_screen = true};
@@ -917,8 +920,13 @@ TEST_F(TerminalHostTest, RepeatsAndLineDrawingOnlyWhereTheTerminalsOwnAnswerAllo
       {"foot", none, &foot, true, kOneByte, true},
       {"foot", none, &newer_foot, true, kOneByte, true},
       {"foot", in_screen, &foot, false, kNothing, false},
-      {"xterm-256color", none, &vte, true, kNothing, false},
+      {"xterm-256color", none, &vte, true, kOneByte, true},
+      {"xterm-256color", none, &older_vte, true, kNothing, true},
+      {"xterm-256color", none, &vt525, true, kNothing, false},
+      {"alacritty", none, &alacritty, true, kOneByte, true},
+      {"alacritty", in_tmux, &alacritty, true, kOneByte, false},
       {"xterm-256color", none, &alacritty, true, kNothing, false},
+      {"xterm-256color", none, &windows_terminal, true, kNothing, false},
       {"xterm-256color", none, &kitty_then_41, true, kNothing, false},
       {"xterm-256color", in_tmux, &konsole, true, kOneByte, false},
       {"xterm-256color", in_tmux, &tmux, true, kOneByte, true},
