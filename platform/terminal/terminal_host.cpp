@@ -25,6 +25,12 @@ constexpr std::size_t kReadSize = 4096;
 // of them, for a loaded machine, and little enough that a terminal that never answers
 // starts no later than one notices (the program's own start-up runs in the meantime).
 constexpr uint64_t kAnswerWaitMs = 5;
+// The wait where the environment names a terminal that answers later: VTE 0.70 answers
+// 10.5-10.9 ms after the questions (it reads in its own update cycle), and 13-18.5 ms when
+// the program is the command the terminal was started with. Its first frame then has the
+// one-byte glyphs and repeats at once (1,489 bytes), where after 5 ms it would go in UTF-8
+// (5,526) and all again with the first key after the answer.
+constexpr uint64_t kLateAnswerWaitMs = 25;
 // The longest answer of the three that the program takes in: a version report of some 40
 // bytes, secondary attributes of 15 and primary ones of up to 40.
 constexpr std::size_t kLongestAnswerBytes = 100;
@@ -219,7 +225,8 @@ std::unique_ptr<TerminalHost> TerminalHost::Open(const Options& options, std::st
   const int baud = BaudOf(host->session_.SavedSettings());
   if (baud > 0 && baud < 38400) host->line_baud_ = baud;
   if (const std::string queries = TerminalIdentity::Queries(host->caps_); !queries.empty())
-    host->answer_deadline_ = system.NowMs() + AnswerWaitMs(baud, queries.size());
+    host->answer_deadline_ =
+        system.NowMs() + AnswerWaitMs(baud, queries.size(), host->caps_.family.AnswersLate());
   // Some terminals start the program before they reach their size: wait for it.
   if (!host->placement_.Fits() && !host->AwaitRoom()) {
     error_message = TooSmallMessage(host->term_columns_, host->term_rows_);
@@ -420,8 +427,8 @@ void TerminalHost::TakeEntryKeys() {
   decoder_.SetKeyStringsPending(false);
 }
 
-uint64_t TerminalHost::AnswerWaitMs(int baud, std::size_t question_bytes) {
-  uint64_t wait = kAnswerWaitMs;
+uint64_t TerminalHost::AnswerWaitMs(int baud, std::size_t question_bytes, bool late) {
+  uint64_t wait = late ? kLateAnswerWaitMs : kAnswerWaitMs;
   // 38400 is what every pseudo-terminal says; faster lines take the answer in no time.
   if (baud > 0 && baud < 38400) {
     const uint64_t bits = (question_bytes + kLongestAnswerBytes) * 10;  // start, 8 data, stop

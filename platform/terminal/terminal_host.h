@@ -75,8 +75,8 @@ class TerminalHost final : public Host {
   // How long the first frame waits for the terminal's answer, from when the questions went
   // out: a few milliseconds, and on a line slower than a pseudo-terminal's nominal 38400
   // baud (a serial line, a modem) the time the questions and the longest answer take on
-  // it. `baud` 0: not known.
-  static uint64_t AnswerWaitMs(int baud, std::size_t question_bytes);
+  // it. `baud` 0: not known. A terminal that answers late (`late`) is waited for longer.
+  static uint64_t AnswerWaitMs(int baud, std::size_t question_bytes, bool late = false);
   // The mouse reporting modes, in the order they are set.
   static std::vector<TerminalMode> MouseModes();
 

@@ -1071,34 +1071,61 @@ TEST_F(TerminalHostTest, OnASlowLineOnlyTheNewestFrameGoesOnceTheLineIsFree) {
 
 // The first frame waits for the answer, sleeping in poll, and no longer than the wait for
 // it: a terminal that never answers gets the frame of no answer, one that answers late has
-// its answer used from then on. Keys typed meanwhile are kept, in order.
+// its answer used from then on. Keys typed meanwhile are kept, in order. Where VTE_VERSION
+// says that VTE, which answers late, started the program (and no multiplexer is between),
+// the wait is longer.
 TEST_F(TerminalHostTest, TheFirstFrameWaitsForTheAnswerBrieflyAndKeepsTheKeys) {
   const std::string tmux = "\x1bP>|tmux 3.3a\x1b\\\x1b[>84;0;0c\x1b[?1;2c";
+  const std::string vte = "\x1b[>65;7006;1c\x1b[?65;1;9c";
   std::vector<Cell> cells(80 * 25, Cell{196, 0x1F});
   const uint64_t wait = TerminalHost::AnswerWaitMs(0, 13);
-  for (const uint64_t answer_after : {uint64_t{1}, wait - 1, wait + 1, uint64_t{60000}}) {
-    SCOPED_TRACE(answer_after);
-    FakeTerminal terminal;
-    auto host = OpenOn(terminal, "tmux-256color");
-    const uint64_t opened = terminal.now;
-    terminal.InputAt(opened, "a");
-    terminal.InputAt(opened + answer_after, tmux);
-    terminal.InputAt(opened + answer_after + 1, "b");
-    host->Present(cells.data(), 80, 25, cursor);
-    const bool in_time = answer_after < wait;
-    EXPECT_EQ(terminal.now, opened + (in_time ? answer_after : wait));
-    for (int timeout : terminal.poll_timeouts) EXPECT_GT(timeout, 0) << "no spinning";
-    EXPECT_EQ(RepeatedCharacterLengths(terminal.Output()).empty(), !in_time);
-    ASSERT_TRUE(host->WaitInput(kForever, event));
-    EXPECT_EQ(event.key.ch, 'a');
-    ASSERT_TRUE(host->WaitInput(kForever, event));
-    EXPECT_EQ(event.key.ch, 'b');
-    terminal.writes.clear();
-    cells[0] = Cell{'x', 0x1F};
-    host->Present(cells.data(), 80, 25, cursor);
-    cells[0] = Cell{196, 0x1F};
-    // A late answer of line drawing sends every cell again, in one-byte glyphs.
-    EXPECT_EQ(terminal.Output().size() > 100, !in_time);
+  const uint64_t vte_wait = TerminalHost::AnswerWaitMs(0, 13, true);
+  const struct {
+    const char* term;
+    TerminalEnvironment environment;
+    const std::string* answer;
+    uint64_t wait;
+  } setups[] = {
+      {"tmux-256color", {}, &tmux, wait},
+      {"xterm-256color", {.vte = true}, &vte, vte_wait},
+      {"xterm-256color", {}, &vte, wait},
+      {"xterm-256color", {.tmux = true, .vte = true}, &tmux, wait},
+  };
+  ASSERT_GT(vte_wait, wait);
+  for (const auto& setup : setups) {
+    for (const uint64_t answer_after : {uint64_t{1}, setup.wait - 1, setup.wait + 1, uint64_t{60000}}) {
+      SCOPED_TRACE(std::string(setup.term) + (setup.environment.vte ? " VTE_VERSION" : "") +
+                   (setup.environment.tmux ? " TMUX" : "") + ", answer after " + std::to_string(answer_after));
+      FakeTerminal terminal;
+      TerminalHost::Options options = OptionsOn(terminal, setup.term);
+      options.environment = setup.environment;
+      options.utf8 = true;
+      std::string error;
+      int status = -1;
+      auto host = TerminalHost::Open(options, error, status);
+      ASSERT_TRUE(host) << error;
+      terminal.writes.clear();
+      terminal.poll_timeouts.clear();
+      const uint64_t opened = terminal.now;
+      terminal.InputAt(opened, "a");
+      terminal.InputAt(opened + answer_after, *setup.answer);
+      terminal.InputAt(opened + answer_after + 1, "b");
+      host->Present(cells.data(), 80, 25, cursor);
+      const bool in_time = answer_after < setup.wait;
+      EXPECT_EQ(terminal.now, opened + (in_time ? answer_after : setup.wait));
+      for (int timeout : terminal.poll_timeouts) EXPECT_GT(timeout, 0) << "no spinning";
+      EXPECT_EQ(RepeatedCharacterLengths(terminal.Output()).empty(), !in_time);
+      ASSERT_TRUE(host->WaitInput(kForever, event));
+      EXPECT_EQ(event.key.ch, 'a');
+      ASSERT_TRUE(host->WaitInput(kForever, event));
+      EXPECT_EQ(event.key.ch, 'b');
+      terminal.writes.clear();
+      cells[0] = Cell{'x', 0x1F};
+      host->Present(cells.data(), 80, 25, cursor);
+      cells[0] = Cell{196, 0x1F};
+      // A late answer of line drawing sends every cell again, in one-byte glyphs.
+      EXPECT_EQ(terminal.Output().size() > 100, !in_time);
+    }
   }
   // The wait grows with the time the questions and answers take on a slow line.
   EXPECT_EQ(TerminalHost::AnswerWaitMs(38400, 13), wait);
