@@ -164,15 +164,13 @@ constexpr char kXtermBackground[] = "\x1b[%?%p1%{8}%<%t4%p1%d%e%p1%{16}%<%t10%p1
 TermString1 Known1(const std::string& raw) {
   if (raw == kXtermForeground) return XtermColour(30);
   if (raw == kXtermBackground) return XtermColour(40);
+  if (raw == "\x1b[3%p1%dm" || raw == "\x1b[4%p1%dm") {
+    const char digit = raw[2];
+    return [digit](int n) { return "\x1b[" + std::string(1, digit) + std::to_string(n) + "m"; };
+  }
   if (raw.size() < 3 || raw.compare(0, 2, "\x1b[") != 0) return {};
   const char final[2] = {raw.back(), '\0'};
-  if (!std::isalpha(static_cast<unsigned char>(final[0]))) {
-    if (raw == "\x1b[3%p1%dm" || raw == "\x1b[4%p1%dm") {
-      const char digit = raw[2];
-      return [digit](int n) { return "\x1b[" + std::string(1, digit) + std::to_string(n) + "m"; };
-    }
-    return {};
-  }
+  if (!std::isalpha(static_cast<unsigned char>(final[0]))) return {};
   const std::string_view body(raw.data() + 2, raw.size() - 3);
   if (body == "%p1%d") return Csi1(final);
   if (body == "%i%p1%d") return Csi1Origin1(final);
