@@ -200,6 +200,19 @@ TermString1 GetString1(const char* cap) {
   return Formatted1(std::move(raw));
 }
 
+// A colour string; `standard` tells whether it is in one of the standard forms, which are
+// all ECMA-48 renditions ("ESC [ n m") for every colour.
+TermString1 GetColour(const char* cap, bool& standard) {
+  standard = false;
+  auto raw = GetRaw(cap);
+  if (!raw) return {};
+  if (TermString1 known = Known1(*raw)) {
+    standard = raw->back() == 'm';
+    return known;
+  }
+  return Formatted1(std::move(raw));
+}
+
 // A motion in a standard form, else the entry's string formatted by tiparm each time
 // unless a trial over sample arguments shows the standard form gives the same bytes.
 TermString1 Motion1(const char* cap) {
@@ -236,11 +249,13 @@ bool IsEcmaSgr(std::string s) {
   return true;
 }
 
-bool ProbeEcma(const TerminalCaps& c) {
+// colours_standard: setaf and setab are in standard forms, known to be ECMA-48 renditions.
+bool ProbeEcma(const TerminalCaps& c, bool colours_standard) {
   if (!IsEcmaSgr(c.sgr0)) return false;
   for (const std::string* s : {&c.bold, &c.rev, &c.smul}) {
     if (!s->empty() && !IsEcmaSgr(*s)) return false;
   }
+  if (colours_standard) return true;
   // A direct-colour entry's strings are ECMA-48 only for the first eight (RGB after that).
   int colours = c.colours < 16 || c.direct_colour ? std::min(c.colours, 8) : 16;
   for (int i = 0; i < colours; ++i) {
@@ -486,8 +501,9 @@ bool LoadTerminalCaps(const char* term, const TerminalEnvironment& environment, 
     c.rev = GetString("rev");
     c.smul = GetString("smul");
     c.blink = GetString("blink");
-    c.setaf = GetString1("setaf");
-    c.setab = GetString1("setab");
+    bool setaf_standard = false, setab_standard = false;
+    c.setaf = GetColour("setaf", setaf_standard);
+    c.setab = GetColour("setab", setab_standard);
     c.colours = colours >= 8 && c.setaf && c.setab && !environment.no_colour ? colours : 0;
     c.direct_colour = GetFlag("RGB") || colours >= (1 << 24);
     c.family.entry_bce = GetFlag("bce");
@@ -518,7 +534,7 @@ bool LoadTerminalCaps(const char* term, const TerminalEnvironment& environment, 
     c.family.entry_mouse = Present(tigetstr(const_cast<char*>("kmous")));
     c.family.TakeFunctionKeysFrom(GetString("kf13"));
     c.keypad_function_keys = KeypadFunctionKeys(c.family.function_keys);
-    c.ecma48_sgr = ProbeEcma(c);
+    c.ecma48_sgr = ProbeEcma(c, setaf_standard && setab_standard);
   }
   if (!usable) {
     del_curterm(cur_term);
