@@ -37,19 +37,19 @@ constexpr TerminalQuirks kRows[] = {
     {false, Shapes::kDecscusr, true, true, Erase::kInDefault, Repeats::kNone, 0, false, false, true,
      Keys::kXterm, false, false},
     // Konsole, kitty, foot, VTE and alacritty, known by their answer: TERM's kind holds for
-    // all but their line drawing in UTF-8 and their repeats of one-byte cells (the entry's
+    // all but their line drawing in UTF-8 and their repeats of any character (the entry's
     // rep), both seen right in Konsole 22.12.3, kitty 0.26.5, foot 1.13.1, VTE 0.70.6 and
     // alacritty 0.11 (whose answer gives the version of its terminal library, 0.17.0); they
-    // repeat from those versions on. Their repeats of UTF-8 glyphs were not checked.
-    {false, Shapes::kNone, false, false, Erase::kAsEntry, Repeats::kOneByte, 221203, false, false, true,
+    // repeat from those versions on.
+    {false, Shapes::kNone, false, false, Erase::kAsEntry, Repeats::kAny, 221203, false, false, true,
      Keys::kXterm, true, false},
-    {false, Shapes::kNone, false, false, Erase::kAsEntry, Repeats::kOneByte, 2605, false, false, true,
+    {false, Shapes::kNone, false, false, Erase::kAsEntry, Repeats::kAny, 2605, false, false, true,
      Keys::kXterm, true, false},
-    {false, Shapes::kNone, false, false, Erase::kAsEntry, Repeats::kOneByte, 11301, false, false, true,
+    {false, Shapes::kNone, false, false, Erase::kAsEntry, Repeats::kAny, 11301, false, false, true,
      Keys::kXterm, true, false},
-    {false, Shapes::kNone, false, false, Erase::kAsEntry, Repeats::kOneByte, 7006, false, false, true,
+    {false, Shapes::kNone, false, false, Erase::kAsEntry, Repeats::kAny, 7006, false, false, true,
      Keys::kXterm, true, false},
-    {false, Shapes::kNone, false, false, Erase::kAsEntry, Repeats::kOneByte, 1700, false, false, true,
+    {false, Shapes::kNone, false, false, Erase::kAsEntry, Repeats::kAny, 1700, false, false, true,
      Keys::kXterm, true, false},
 };
 static_assert(sizeof kRows / sizeof kRows[0] == static_cast<int>(TerminalKind::kAlacritty) + 1);

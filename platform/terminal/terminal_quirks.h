@@ -7,7 +7,7 @@ namespace zentrel {
 // it (VTE, Konsole, alacritty, foot, kitty), rxvt, the Linux console, and the two
 // multiplexers, tmux and GNU screen; anything else is kOther. Konsole, kitty and foot are
 // kinds of their own only by their answer (by TERM they follow xterm), for what was seen
-// in them: their line-drawing set draws right in a UTF-8 locale, and repeats its cells.
+// in them: their line-drawing set draws right in a UTF-8 locale, and they repeat any cell.
 // So are VTE (GNOME Terminal, xfce4-terminal) and alacritty, by answers that do not name
 // them (alacritty's only together with its TERM).
 enum class TerminalKind : uint8_t {

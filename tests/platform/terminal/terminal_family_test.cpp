@@ -110,14 +110,14 @@ TEST(TerminalFamily, TheAnswerDecidesWithTermAndTheEnvironment) {
       {kNone, true, Kind::kOther, true, true, Repeats::kNone},  // mosh, VTE, rxvt-unicode ...
       {kNone, true, Kind::kKonsole, true, true, Repeats::kNone},  // no version
       {kNone, true, Kind::kKonsole, true, true, Repeats::kNone, 221202},
-      {kNone, true, Kind::kKonsole, true, true, Repeats::kOneByte, 221203},
+      {kNone, true, Kind::kKonsole, true, true, Repeats::kAny, 221203},
       {kNone, true, Kind::kKitty, true, true, Repeats::kNone, 2604},
-      {kNone, true, Kind::kKitty, true, true, Repeats::kOneByte, 2605},
+      {kNone, true, Kind::kKitty, true, true, Repeats::kAny, 2605},
       {kNone, true, Kind::kFoot, true, true, Repeats::kNone, 11300},
-      {kNone, true, Kind::kFoot, true, true, Repeats::kOneByte, 11605},
+      {kNone, true, Kind::kFoot, true, true, Repeats::kAny, 11605},
       {kScreen, true, Kind::kFoot, false, false, Repeats::kNone, 11301},
       {kNone, true, Kind::kVte, true, true, Repeats::kNone, 6800},
-      {kNone, true, Kind::kVte, true, true, Repeats::kOneByte, 7006},
+      {kNone, true, Kind::kVte, true, true, Repeats::kAny, 7006},
       {kNone, true, Kind::kAlacritty, true, true, Repeats::kNone, 1700},  // TERM is not alacritty's
       {kTmux, true, Kind::kXterm, true, true, Repeats::kOneByte},
       {kTmux, true, Kind::kTmux, true, true, Repeats::kOneByte},

@@ -868,10 +868,10 @@ std::vector<int> RepeatedCharacterLengths(const std::string& bytes) {
 
 // Through the real host, with the installed entry of each terminal, in and out of tmux and
 // GNU screen, with each terminal's answer: a character of more than one byte is repeated
-// only where the entry has rep and the terminal answered as xterm, outside tmux and GNU
-// screen; a one-byte character where it answered as xterm (entry's rep) or tmux (its own
-// rep), or Konsole, kitty, foot, VTE or alacritty (the entry's rep) from the version on
-// that was seen to repeat right, outside GNU screen; frames and shading come from the
+// only where the entry has rep and the terminal answered as xterm, or as Konsole, kitty,
+// foot, VTE or alacritty from the version on that was seen to repeat right, outside tmux
+// and GNU screen; a one-byte character where it answered so, or as tmux (its own rep),
+// outside GNU screen; frames and shading come from the
 // line-drawing set in UTF-8 only where xterm or tmux answered, or Konsole, kitty or foot
 // by name, VTE by its attributes, alacritty by its attributes and TERM (their real answers
 // below). The answer comes while the first frame waits for it; nothing changes without it.
@@ -913,17 +913,17 @@ TEST_F(TerminalHostTest, RepeatsAndLineDrawingOnlyWhereTheTerminalsOwnAnswerAllo
       {"xterm-256color", none, &mosh, true, kNothing, false},
       {"xterm-256color", none, &called_41, true, kNothing, false},
       {"xterm-256color", none, &xterm_then_screen, true, kNothing, false},
-      {"xterm-256color", none, &konsole, true, kOneByte, true},
+      {"xterm-256color", none, &konsole, true, kAny, true},
       {"xterm-256color", none, &older_konsole, true, kNothing, true},
       {"konsole-256color", none, &konsole, true, kNothing, true},  // no rep in the entry
-      {"xterm-256color", none, &kitty, true, kOneByte, true},
-      {"xterm-256color", none, &foot, true, kOneByte, true},
-      {"xterm-256color", none, &newer_foot, true, kOneByte, true},
+      {"xterm-256color", none, &kitty, true, kAny, true},
+      {"xterm-256color", none, &foot, true, kAny, true},
+      {"xterm-256color", none, &newer_foot, true, kAny, true},
       {"xterm-256color", in_screen, &foot, false, kNothing, false},
-      {"xterm-256color", none, &vte, true, kOneByte, true},
+      {"xterm-256color", none, &vte, true, kAny, true},
       {"xterm-256color", none, &older_vte, true, kNothing, true},
       {"xterm-256color", none, &vt525, true, kNothing, false},
-      {"alacritty", none, &alacritty, true, kOneByte, true},
+      {"alacritty", none, &alacritty, true, kAny, true},
       {"alacritty", in_tmux, &alacritty, true, kOneByte, false},
       {"xterm-256color", none, &alacritty, true, kNothing, false},
       {"xterm-256color", none, &windows_terminal, true, kNothing, false},
