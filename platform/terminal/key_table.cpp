@@ -2,7 +2,6 @@
 
 #include <array>
 #include <deque>
-#include <string>
 #include <utility>
 
 namespace zentrel {
@@ -224,25 +223,31 @@ bool AltByteStroke(uint8_t byte, KeyStroke& key) {
 namespace {
 
 std::vector<TerminfoKey> MakeTerminfoKeys(TerminalFamily::FunctionKeys numbering) {
-  static std::deque<std::string> names;
-  std::vector<TerminfoKey> v;
-  auto add = [&v](std::string name, KeyStroke key) {
-    names.push_back(std::move(name));
-    v.push_back({names.back().c_str(), key});
+  // The names put together here ("kf13", "kUP5"), each in a place of its own for the run.
+  static std::deque<std::array<char, 8>> made;
+  const auto name = [](const char* stem, int number) {
+    std::array<char, 8>& text = made.emplace_back();
+    std::size_t n = 0;
+    for (; stem[n] != '\0'; ++n) text[n] = stem[n];
+    if (number >= 10) text[n++] = static_cast<char>('0' + number / 10);
+    text[n++] = static_cast<char>('0' + number % 10);
+    text[n] = '\0';
+    return static_cast<const char*>(text.data());
   };
+  std::vector<TerminfoKey> v;
+  v.reserve(160);
+  auto add = [&v](const char* cap, KeyStroke key) { v.push_back({cap, key}); };
   if (numbering == TerminalFamily::FunctionKeys::kVt220) {
     // F1 to F20 in one row; Shift-F1 and Shift-F2 send F11 and F12, so F13 to F20 are
     // Shift-F3 to Shift-F10.
-    for (int f = 1; f <= 12; ++f) add("kf" + std::to_string(f), PcKeyStroke(FKey(f), 0));
+    for (int f = 1; f <= 12; ++f) add(name("kf", f), PcKeyStroke(FKey(f), 0));
     for (int f = 13; f <= TerminfoFunctionKeys(numbering); ++f)
-      add("kf" + std::to_string(f), PcKeyStroke(FKey(f - 10), kLeftShift));
+      add(name("kf", f), PcKeyStroke(FKey(f - 10), kLeftShift));
   } else {
     // kf13 and up: the F keys again with Shift, Ctrl, Ctrl+Shift (taken as Ctrl) and Alt.
     const uint8_t groups[5] = {0, kLeftShift, kCtrl, kCtrl | kLeftShift, kAlt};
     for (int g = 0; g < TerminfoFunctionKeys(numbering) / 12; ++g) {
-      for (int f = 1; f <= 12; ++f) {
-        add("kf" + std::to_string(g * 12 + f), PcKeyStroke(FKey(f), groups[g]));
-      }
+      for (int f = 1; f <= 12; ++f) add(name("kf", g * 12 + f), PcKeyStroke(FKey(f), groups[g]));
     }
   }
   struct Named {
@@ -290,9 +295,7 @@ std::vector<TerminfoKey> MakeTerminfoKeys(TerminalFamily::FunctionKeys numbering
   };
   for (const Named& n : extended) {
     if (n.key == PcKey::kUp || n.key == PcKey::kDown) add(n.cap, PcKeyStroke(n.key, kLeftShift));
-    for (int m = 3; m <= 8; ++m) {
-      add(std::string(n.cap) + std::to_string(m), PcKeyStroke(n.key, XtermModifierBits(m)));
-    }
+    for (int m = 3; m <= 8; ++m) add(name(n.cap, m), PcKeyStroke(n.key, XtermModifierBits(m)));
   }
   return v;
 }
