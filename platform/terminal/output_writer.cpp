@@ -23,9 +23,12 @@ std::string Repeat(const std::string& s, int n) {
   return out;
 }
 
-void KeepShorter(std::string& best, std::string candidate, bool& have) {
-  if (!have || candidate.size() < best.size()) {
-    best = std::move(candidate);
+// Keeps a way of `size` bytes, made by `make` only when it is shorter than the one kept
+// (or none is kept yet).
+template <typename Make>
+void KeepShorter(std::string& best, bool& have, std::size_t size, Make make) {
+  if (!have || size < best.size()) {
+    best = make();
     have = true;
   }
 }
@@ -138,24 +141,22 @@ std::string OutputWriter::Horizontal(int from, int to) const {
   if (from == to) return {};
   std::string best;
   bool have = false;
-  int n = to - from;
-  if (n > 0) {
-    if (caps_.cuf) KeepShorter(best, caps_.cuf(n), have);
-    if (!caps_.cuf1.empty() && n <= kMaxSteps) KeepShorter(best, Repeat(caps_.cuf1, n), have);
-  } else {
-    if (caps_.cub) KeepShorter(best, caps_.cub(-n), have);
-    if (!caps_.cub1.empty() && -n <= kMaxSteps) KeepShorter(best, Repeat(caps_.cub1, -n), have);
-  }
-  if (caps_.hpa) KeepShorter(best, caps_.hpa(to + left_), have);
+  const int n = to - from;
+  const TermString1& steps = n > 0 ? caps_.cuf : caps_.cub;
+  const std::string& step = n > 0 ? caps_.cuf1 : caps_.cub1;
+  const int distance = n > 0 ? n : -n;
+  if (steps) KeepShorter(best, have, SizeOf(steps, distance), [&] { return steps(distance); });
+  if (!step.empty() && distance <= kMaxSteps)
+    KeepShorter(best, have, step.size() * static_cast<std::size_t>(distance), [&] { return Repeat(step, distance); });
+  if (caps_.hpa) KeepShorter(best, have, SizeOf(caps_.hpa, to + left_), [&] { return caps_.hpa(to + left_); });
   const int home = ReturnColumn();
   if (from != home) {
-    std::string cr = caps_.cr;
+    std::string right;
     if (to != home) {
-      std::string right = Horizontal(home, to);
+      right = Horizontal(home, to);
       if (right.empty()) return have ? best : std::string();
-      cr += right;
     }
-    KeepShorter(best, cr, have);
+    KeepShorter(best, have, caps_.cr.size() + right.size(), [&] { return caps_.cr + right; });
   }
   return best;
 }
@@ -165,45 +166,48 @@ std::string OutputWriter::Vertical(int from, int to) const {
   if (from == to) return {};
   std::string best;
   bool have = false;
-  int n = to - from;
-  if (n > 0) {
-    if (caps_.cud) KeepShorter(best, caps_.cud(n), have);
-    if (!caps_.cud1.empty() && n <= kMaxSteps) KeepShorter(best, Repeat(caps_.cud1, n), have);
-  } else {
-    if (caps_.cuu) KeepShorter(best, caps_.cuu(-n), have);
-    if (!caps_.cuu1.empty() && -n <= kMaxSteps) KeepShorter(best, Repeat(caps_.cuu1, -n), have);
-  }
-  if (caps_.vpa) KeepShorter(best, caps_.vpa(to + top_), have);
+  const int n = to - from;
+  const TermString1& steps = n > 0 ? caps_.cud : caps_.cuu;
+  const std::string& step = n > 0 ? caps_.cud1 : caps_.cuu1;
+  const int distance = n > 0 ? n : -n;
+  if (steps) KeepShorter(best, have, SizeOf(steps, distance), [&] { return steps(distance); });
+  if (!step.empty() && distance <= kMaxSteps)
+    KeepShorter(best, have, step.size() * static_cast<std::size_t>(distance), [&] { return Repeat(step, distance); });
+  if (caps_.vpa) KeepShorter(best, have, SizeOf(caps_.vpa, to + top_), [&] { return caps_.vpa(to + top_); });
   return best;
 }
 
+// The ways are weighed by their lengths; only the one chosen is made.
 std::string OutputWriter::MoveBytes(const TerminalPen& pen, int row, int column,
                                     bool for_glyph) const {
   if (Reached(pen, row, column, for_glyph)) return {};
-  std::string best = caps_.cup(row + top_, column + left_);
-  if (row + top_ == 0 && column + left_ == 0 && !caps_.home.empty() &&
-      caps_.home.size() < best.size()) {
-    best = caps_.home;
-  }
-  if (pen.row < 0) return best;
+  const int at_row = row + top_;
+  const int at_column = column + left_;
+  std::size_t absolute_size = SizeOf(caps_.cup, at_row, at_column);
+  const bool home = at_row == 0 && at_column == 0 && !caps_.home.empty() && caps_.home.size() < absolute_size;
+  if (home) absolute_size = caps_.home.size();
+  auto absolute = [&] { return home ? caps_.home : caps_.cup(at_row, at_column); };
+  if (pen.row < 0) return absolute();
   std::string vertical = Vertical(pen.row, row);
-  if (pen.row != row && vertical.empty()) return best;
+  if (pen.row != row && vertical.empty()) return absolute();
   // A column waiting to wrap is not trusted for relative moves: terminals differ there.
   bool column_known = pen.column >= 0 && (pen.column < state_.columns || Wide());
   std::string horizontal;
   if (column_known) {
     horizontal = Horizontal(pen.column, column);
-    if (pen.column != column && horizontal.empty()) return best;
+    if (pen.column != column && horizontal.empty()) return absolute();
   } else {
-    std::string cr = caps_.cr + Horizontal(ReturnColumn(), column);
-    std::string hpa = caps_.hpa ? caps_.hpa(column + left_) : cr;
-    horizontal = hpa.size() < cr.size() ? hpa : cr;
+    std::string right = Horizontal(ReturnColumn(), column);
+    const std::size_t by_return = caps_.cr.size() + right.size();
+    if (caps_.hpa && SizeOf(caps_.hpa, at_column) < by_return)
+      horizontal = caps_.hpa(at_column);
+    else
+      horizontal = caps_.cr + right;
   }
+  if (vertical.size() + horizontal.size() >= absolute_size) return absolute();
   // A carriage return goes first, as "CR LF" reads.
-  std::string relative = horizontal.rfind(caps_.cr, 0) == 0
-                             ? caps_.cr + vertical + horizontal.substr(caps_.cr.size())
-                             : vertical + horizontal;
-  return relative.size() < best.size() ? relative : best;
+  return horizontal.rfind(caps_.cr, 0) == 0 ? caps_.cr + vertical + horizontal.substr(caps_.cr.size())
+                                            : vertical + horizontal;
 }
 
 // Whether the pen needs no move to get there.
@@ -270,7 +274,7 @@ OutputWriter::Erase OutputWriter::EraseFor(int row, int x, int count, bool next_
   const CellLook look = looks[x];
   if (caps_.bce ? (look.underline || look.reverse) : !(look == erased_)) return Erase::kNone;
   const std::size_t written = g.size + RunSize(g, count);
-  const std::size_t ech = caps_.ech ? caps_.ech(count).size() : 0;
+  const std::size_t ech = caps_.ech ? SizeOf(caps_.ech, count) : 0;
   if (next_follows) {
     // An erase leaves the cursor where it was: the next change needs a move past the run.
     // Worth it for long runs where nothing is repeated: "ESC [ 48 X ESC [ 48 C".
@@ -326,23 +330,23 @@ void OutputWriter::FindUniformTail() {
 
 // `count` equal cells after the first are repeated where the terminal has shown that it
 // repeats such a character and the repeat is shorter than writing them out.
-bool OutputWriter::RepeatFor(const Glyph& g, int count, std::string& rep) const {
+bool OutputWriter::Repeated(const Glyph& g, int count, std::size_t& size) const {
   const bool repeats = g.size == 1 ? repeats_ != Repeats::kNone : repeats_ == Repeats::kAny;
   if (count <= 1 || !caps_.rep || !repeats) return false;
-  rep = caps_.rep(count - 1);
-  return rep.size() < g.size * static_cast<std::size_t>(count - 1);
+  size = SizeOf(caps_.rep, count - 1);
+  return size < g.size * static_cast<std::size_t>(count - 1);
 }
 
 std::size_t OutputWriter::RunSize(const Glyph& g, int count) const {
-  std::string rep;
-  if (RepeatFor(g, count, rep)) return rep.size();
+  std::size_t size = 0;
+  if (Repeated(g, count, size)) return size;
   return g.size * static_cast<std::size_t>(std::max(count - 1, 0));
 }
 
 void OutputWriter::AppendRun(std::string& out, const Glyph& g, int count) const {
-  std::string rep;
-  if (RepeatFor(g, count, rep)) {
-    out += rep;
+  std::size_t size = 0;
+  if (Repeated(g, count, size)) {
+    out += caps_.rep(count - 1);
     return;
   }
   for (int i = 1; i < count; ++i) out.append(g.bytes, g.size);

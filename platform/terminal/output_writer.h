@@ -132,8 +132,8 @@ class OutputWriter {
   // Finds the rows at the bottom of the frame that hold one look throughout.
   void FindUniformTail();
   // Whether `count` equal cells after the first are repeated ("x ESC [ n b") rather than
-  // written out, with the repeat string.
-  bool RepeatFor(const Glyph& g, int count, std::string& rep) const;
+  // written out, with the length of the repeat.
+  bool Repeated(const Glyph& g, int count, std::size_t& size) const;
   // The bytes of those cells: their length, or the bytes appended to `out`.
   std::size_t RunSize(const Glyph& g, int count) const;
   void AppendRun(std::string& out, const Glyph& g, int count) const;

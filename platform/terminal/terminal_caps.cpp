@@ -44,24 +44,24 @@ std::string CsiText(int a, const int* b, char final) {
   return std::string(p, end);
 }
 
-// "ESC [" n final, as most terminals spell their parameterised motions (a one-letter final).
-TermString1 Csi1(const char* final) {
-  const char f = final[0];
-  return [f](int n) { return CsiText(n, nullptr, f); };
+// The number of characters of n in decimal.
+std::size_t DecimalSize(int n) {
+  unsigned u = n < 0 ? 0u - static_cast<unsigned>(n) : static_cast<unsigned>(n);
+  std::size_t size = n < 0 ? 2 : 1;
+  while (u >= 10) {
+    u /= 10;
+    ++size;
+  }
+  return size;
 }
+
+// "ESC [" n final, as most terminals spell their parameterised motions (a one-letter final).
+TermString1 Csi1(const char* final) { return CsiString{final[0], 0}; }
 
 // "ESC [" (n + 1) final: the absolute positions, which count from 1.
-TermString1 Csi1Origin1(const char* final) {
-  const char f = final[0];
-  return [f](int n) { return CsiText(n + 1, nullptr, f); };
-}
+TermString1 Csi1Origin1(const char* final) { return CsiString{final[0], 1}; }
 
-TermString2 CsiCup() {
-  return [](int row, int column) {
-    const int at = column + 1;
-    return CsiText(row + 1, &at, 'H');
-  };
-}
+TermString2 CsiCup() { return CsiString{'H', 1}; }
 
 // The colour strings of xterm-256color: 30-37 and 90-97 (40-47, 100-107), then 38;5;n.
 TermString1 XtermColour(int base) {
@@ -311,6 +311,24 @@ std::string HardCopyMessage(const std::string& name) {
 }
 
 }  // namespace
+
+std::string CsiString::operator()(int n) const { return CsiText(n + origin, nullptr, final); }
+
+std::string CsiString::operator()(int a, int b) const {
+  const int second = b + origin;
+  return CsiText(a + origin, &second, final);
+}
+
+std::size_t SizeOf(const TermString1& f, int n) {
+  if (const CsiString* csi = f.target<CsiString>()) return 3 + DecimalSize(n + csi->origin);
+  return f(n).size();
+}
+
+std::size_t SizeOf(const TermString2& f, int a, int b) {
+  if (const CsiString* csi = f.target<CsiString>())
+    return 4 + DecimalSize(a + csi->origin) + DecimalSize(b + csi->origin);
+  return f(a, b).size();
+}
 
 char TerminalCaps::AcsChar(char letter) const {
   for (std::size_t i = 0; i + 1 < acsc.size(); i += 2) {

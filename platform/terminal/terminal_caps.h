@@ -15,6 +15,21 @@ class TerminalEntry;
 using TermString1 = std::function<std::string(int)>;
 using TermString2 = std::function<std::string(int, int)>;
 
+// A parameterised string as most terminals spell it: "ESC [" n final for one argument
+// ("ESC [ 5 C"), "ESC [" a ";" b final for two (cup's "ESC [ 3 ; 7 H"), `origin` added to
+// each argument. The capabilities keep these inside their functions, so that the writer
+// can weigh one by its length before it is made.
+struct CsiString {
+  char final = 0;
+  int origin = 0;
+  std::string operator()(int n) const;
+  std::string operator()(int a, int b) const;
+};
+
+// The length of f(n) or f(a, b): counted where f holds a CsiString, else made and measured.
+std::size_t SizeOf(const TermString1& f, int n);
+std::size_t SizeOf(const TermString2& f, int a, int b);
+
 // A key string of the terminfo entry and the keystroke it stands for.
 struct KeyString {
   std::string bytes;
