@@ -42,55 +42,43 @@ OutputWriter::OutputWriter(const TerminalCaps& caps) : caps_(caps), codes_(SgrCo
     CellLook& seen = looks_by_attr_[2 * a];
     seen.fg = static_cast<int8_t>(s.fg);
     seen.bg = static_cast<int8_t>(s.bg);
-    seen.bold = s.bold;
-    seen.underline = s.underline;
-    seen.reverse = s.reverse;
+    seen.rendition = static_cast<uint8_t>((s.bold ? CellLook::kBold : 0) | (s.underline ? CellLook::kUnderline : 0) |
+                                          (s.reverse ? CellLook::kReverse : 0));
     // In reverse video a blank shows its foreground, which bold brightens: there its
     // background is what is not seen, and its bold is.
     CellLook& blank = looks_by_attr_[2 * a + 1];
     blank = seen;
     if (!s.underline) {
       (s.reverse ? blank.bg : blank.fg) = CellLook::kUnseen;
-      if (!s.reverse) blank.bold = false;
+      if (!s.reverse) blank.rendition &= static_cast<uint8_t>(~CellLook::kBold);
     }
   }
 }
 
-void OutputWriter::MakeGlyphs() {
-  const bool line_drawing = line_drawing_;
+void OutputWriter::ResetGlyphs() {
   glyphs_made_ = true;
-  // Each glyph's id is the lowest code sent as the same bytes in the same set. A glyph is
-  // at most 3 bytes of UTF-8, so its bytes, their count and the set make one key, looked up
-  // in a small open table (this runs at start-up, before the first frame).
-  constexpr int kSlotBits = 10;
-  constexpr std::size_t kSlots = std::size_t{1} << kSlotBits;
-  std::array<uint32_t, kSlots> keys{};
-  std::array<int16_t, kSlots> ids{};
-  for (int c = 0; c < 256; ++c) {
-    Glyph& g = glyphs_[static_cast<std::size_t>(c)];
-    const TerminalGlyph sent =
-        GlyphForTerminal(static_cast<uint8_t>(c), caps_, line_drawing, repeats_ != Repeats::kAny);
-    g.size = static_cast<uint8_t>(std::min<std::size_t>(sent.bytes.size(), sizeof g.bytes));
-    std::copy_n(sent.bytes.data(), g.size, g.bytes);
-    g.line_drawing = sent.line_drawing;
-    g.blank = sent.blank;
-    g.space = g.size == 1 && g.bytes[0] == ' ';
-    g.plain_text = g.size == 1 && SameInLineDrawing(g.bytes[0]);
-    uint32_t key = (static_cast<uint32_t>(g.size) << 24) | (g.line_drawing ? 1u << 28 : 0u);
-    for (std::size_t i = 0; i < g.size; ++i)
-      key |= static_cast<uint32_t>(static_cast<uint8_t>(g.bytes[i])) << (8 * i);
-    // The product's top bits: its low ones follow the key's low byte, which many glyphs share.
-    std::size_t slot = static_cast<uint32_t>(key * 2654435761u) >> (32 - kSlotBits);
-    while (keys[slot] != 0 && keys[slot] != key) slot = (slot + 1) % kSlots;
-    if (keys[slot] == 0) {
-      keys[slot] = key;
-      ids[slot] = static_cast<int16_t>(c);
-    }
-    g.id = ids[slot];
-  }
-  erased_.glyph = glyphs_[' '].id;
+  glyph_middle_dot_ = repeats_ != Repeats::kAny;
+  for (Glyph& g : glyphs_) g.made = false;
+  MakeGlyph(' ');
+  erased_.glyph = glyphs_[' '].key;
   erased_.fg = CellLook::kUnseen;
   erased_.bg = -1;
+}
+
+void OutputWriter::MakeGlyph(uint8_t code) {
+  Glyph& g = glyphs_[code];
+  const TerminalGlyph sent = GlyphForTerminal(code, caps_, line_drawing_, glyph_middle_dot_);
+  g.size = static_cast<uint8_t>(std::min<std::size_t>(sent.bytes.size(), sizeof g.bytes));
+  std::copy_n(sent.bytes.data(), g.size, g.bytes);
+  g.line_drawing = sent.line_drawing;
+  g.blank = sent.blank;
+  g.space = g.size == 1 && g.bytes[0] == ' ';
+  g.plain_text = g.size == 1 && SameInLineDrawing(g.bytes[0]);
+  // A glyph is at most 3 bytes of UTF-8: with their count and the set they make one word,
+  // never 0.
+  g.key = (static_cast<uint32_t>(g.size) << 24) | (g.line_drawing ? 1u << 28 : 0u);
+  for (std::size_t i = 0; i < g.size; ++i) g.key |= static_cast<uint32_t>(static_cast<uint8_t>(g.bytes[i])) << (8 * i);
+  g.made = true;
 }
 
 void OutputWriter::SetRepeats(Repeats repeats, TermString1 rep) {
@@ -101,8 +89,8 @@ void OutputWriter::SetRepeats(Repeats repeats, TermString1 rep) {
 void OutputWriter::SetLineDrawing(bool line_drawing, bool text_kept) {
   text_kept_ = line_drawing && text_kept;
   if (line_drawing == line_drawing_) return;
-  // The glyphs are made when the next frame needs them: at start-up the terminal's answer
-  // usually comes before the first frame, and so they are made once.
+  // The glyphs are made as frames show them: at start-up the terminal's answer usually
+  // comes before the first frame, and so each is made once.
   line_drawing_ = line_drawing;
   glyphs_made_ = false;
   // Cells already sent were compared by the glyphs of the other set: send them all again.
@@ -114,14 +102,14 @@ SgrState OutputWriter::Target(const TerminalPen& pen, const CellLook& look) cons
   SgrState s;
   s.fg = look.fg == CellLook::kUnseen ? pen.sgr.fg : look.fg;
   s.bg = look.bg == CellLook::kUnseen ? pen.sgr.bg : look.bg;
-  s.bold = look.fg == CellLook::kUnseen ? pen.sgr.bold : look.bold;
-  s.underline = look.underline;
-  s.reverse = look.reverse;
+  s.bold = look.fg == CellLook::kUnseen ? pen.sgr.bold : look.Bold();
+  s.underline = look.Underline();
+  s.reverse = look.Reverse();
   // A blank that changes the rendition anyway takes the foreground of the next character
   // on the row along: " Zentrel" on blue is "ESC[97;44m Zentrel", not "ESC[44m ESC[97mZ...".
   if (look.fg == CellLook::kUnseen && hint_.fg >= 0 && !(s == pen.sgr)) {
     s.fg = hint_.fg;
-    s.bold = hint_.bold;
+    s.bold = hint_.Bold();
   }
   return s;
 }
@@ -272,7 +260,7 @@ OutputWriter::Erase OutputWriter::EraseFor(int row, int x, int count, bool next_
   if (!g.blank) return Erase::kNone;
   const CellLook* looks = &looks_[first];
   const CellLook look = looks[x];
-  if (caps_.bce ? (look.underline || look.reverse) : !(look == erased_)) return Erase::kNone;
+  if (caps_.bce ? (look.Underline() || look.Reverse()) : !(look == erased_)) return Erase::kNone;
   const std::size_t written = g.size + RunSize(g, count);
   const std::size_t ech = caps_.ech ? SizeOf(caps_.ech, count) : 0;
   if (next_follows) {
@@ -542,15 +530,16 @@ std::string OutputWriter::Frame(const Cell* cells, int columns, int rows,
                                 const CursorState& cursor) {
   out_.clear();
   if (columns <= 0 || rows <= 0) return out_;
-  if (!glyphs_made_) MakeGlyphs();
+  if (!glyphs_made_) ResetGlyphs();
   if (!state_.known || columns != state_.columns || rows != state_.rows) Start(columns, rows);
   const std::size_t size = static_cast<std::size_t>(columns * rows);
   if (looks_.size() != size) looks_.assign(size, CellLook{});
   cells_ = cells;
   for (std::size_t i = 0; i < size; ++i) {
     const Glyph& g = glyphs_[cells[i].ch];
+    if (!g.made) MakeGlyph(cells[i].ch);
     looks_[i] = looks_by_attr_[cells[i].attr * 2u + (g.blank ? 1u : 0u)];
-    looks_[i].glyph = g.id;
+    looks_[i].glyph = g.key;
   }
   FindUniformTail();
   done_ = false;

@@ -18,14 +18,16 @@ namespace zentrel {
 // that two cells which look the same compare equal. A blank's foreground and bold are not
 // seen (in reverse video its background is not seen instead, and its bold is).
 struct CellLook {
-  int16_t glyph = -1;  // the lowest code sent as the same bytes; -1: not known
+  uint32_t glyph = 0;  // the glyph's bytes, their count and its character set; 0: not known
   int8_t fg = -1;      // palette index of a PC colour (0-15); kUnseen when it cannot be seen
   int8_t bg = -1;
-  bool bold = false;
-  bool underline = false;
-  bool reverse = false;
-  uint8_t unused = 0;  // eight bytes without padding, compared as one word
+  uint8_t rendition = 0;  // kBold | kUnderline | kReverse
+  uint8_t unused = 0;     // eight bytes without padding, compared as one word
   static constexpr int8_t kUnseen = -2;
+  static constexpr uint8_t kBold = 1, kUnderline = 2, kReverse = 4;
+  bool Bold() const { return (rendition & kBold) != 0; }
+  bool Underline() const { return (rendition & kUnderline) != 0; }
+  bool Reverse() const { return (rendition & kReverse) != 0; }
   friend bool operator==(const CellLook& a, const CellLook& b) {
     return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
   }
@@ -101,16 +103,19 @@ class OutputWriter {
  private:
   // How one code is sent, with what the writer asks of it cell by cell.
   struct Glyph {
+    bool made = false;  // the rest is known (a code is made when a frame first shows it)
     char bytes[3];
     uint8_t size;
     bool line_drawing;  // sent in the line-drawing set
     bool blank;         // its foreground is not seen
     bool space;         // a space, which shows the same in the line-drawing set
     bool plain_text;    // text the line-drawing set draws as the normal one on some terminals
-    int16_t id;         // the lowest code sent as the same bytes in the same set
+    uint32_t key;       // the bytes, their count and the set: the glyph of its CellLook
   };
 
-  void MakeGlyphs();
+  // Forgets the glyphs made for another set; they are made again as frames show them.
+  void ResetGlyphs();
+  void MakeGlyph(uint8_t code);
   void Start(int columns, int rows);
   bool Reached(const TerminalPen& pen, int row, int column, bool for_glyph) const;
   std::string MoveBytes(const TerminalPen& pen, int row, int column, bool for_glyph) const;
@@ -164,6 +169,9 @@ class OutputWriter {
   std::array<CellLook, 512> looks_by_attr_;
   std::array<Glyph, 256> glyphs_;
   bool glyphs_made_ = false;  // glyphs_ and erased_ are those of line_drawing_
+  // The middle dot comes from the line-drawing set (no UTF-8 repeats when the glyphs were
+  // reset).
+  bool glyph_middle_dot_ = false;
   TerminalState state_;
   bool shape_sent_ = false;
   CellLook hint_;  // the next character with a visible foreground on the row being drawn
