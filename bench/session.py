@@ -97,9 +97,9 @@ class Session:
     def __init__(self, argv, cwd='.', cols=80, rows=25, term='xterm-256color',
                  stderr=os.devnull, timeout=10.0, max_time=120.0, answers=None):
         self.timeout, self.max_time = timeout, max_time
-        # VTE_VERSION would make the program wait longer for an answer, as in VTE.
+        # VTE_VERSION and KITTY_WINDOW_ID would make the program wait longer for an answer.
         env = {k: v for k, v in os.environ.items()
-               if not k.startswith('LC_') and k not in ('COLUMNS', 'LINES', 'VTE_VERSION')}
+               if not k.startswith('LC_') and k not in ('COLUMNS', 'LINES', 'VTE_VERSION', 'KITTY_WINDOW_ID')}
         env.update(TERM=term, LANG='C.UTF-8')
         self.pty = pty_harness.PtyProgram(argv, cwd, env, cols, rows, screen=False,
                                           stderr=stderr, answers=answers)

@@ -49,7 +49,7 @@ TerminalEnvironment TerminalEnvironment::OfProcess() {
   TerminalEnvironment e;
   e.tmux = Set("TMUX");
   e.gnu_screen = Set("STY");
-  e.vte = Set("VTE_VERSION");
+  e.late_answerer = Set("VTE_VERSION") || Set("KITTY_WINDOW_ID");
   e.no_colour = Set("NO_COLOR");
   const char* palette = std::getenv("ZENTREL_PALETTE");
   e.terminal_palette = palette != nullptr && std::string_view(palette) == "terminal";
@@ -75,7 +75,7 @@ TerminalFamily TerminalFamily::Of(std::string_view term, const TerminalEnvironme
   f.gnu_screen_on_the_way = environment.gnu_screen || f.InGnuScreen();
   f.screen_variable = environment.gnu_screen;
   f.term_alacritty = StartsWith(term, "alacritty");
-  f.vte_variable = environment.vte;
+  f.late_answerer_variable = environment.late_answerer;
   f.function_keys = TerminalQuirks::Of(f.emulator).function_keys;
   return f;
 }

@@ -11,7 +11,9 @@ namespace zentrel {
 struct TerminalEnvironment {
   bool tmux = false;        // TMUX is set
   bool gnu_screen = false;  // STY is set
-  bool vte = false;         // VTE_VERSION is set: a VTE terminal started the process
+  // VTE_VERSION or KITTY_WINDOW_ID is set: VTE or kitty, which answer later than other
+  // terminals, started the process.
+  bool late_answerer = false;
   // The colour settings: NO_COLOR set and not empty (no colours at all), ZENTREL_PALETTE=
   // terminal (the terminal's own palette for the PC colours), COLORTERM truecolor or 24bit
   // (the terminal shows any RGB colour).
@@ -62,8 +64,8 @@ struct TerminalFamily {
   uint32_t answer_version = 0;
   // TERM names alacritty, whose answer alone does not tell it from others.
   bool term_alacritty = false;
-  // VTE_VERSION is set.
-  bool vte_variable = false;
+  // VTE_VERSION or KITTY_WINDOW_ID is set.
+  bool late_answerer_variable = false;
 
   bool InGnuScreen() const { return multiplexer == Multiplexer::kGnuScreen; }
   bool Xterm() const { return emulator == Emulator::kXterm; }
@@ -102,9 +104,12 @@ struct TerminalFamily {
   // the punctuation that the set leaves alone as in the normal set (xterm, tmux; not
   // rxvt-unicode, whose capitals differ there), so text may go without leaving the set.
   bool TextKeptInLineDrawing() const;
-  // The terminal is one that answers late, and is worth waiting for: VTE by the
-  // environment (it answers 10-19 ms after the questions), with no multiplexer between.
-  bool AnswersLate() const { return vte_variable && multiplexer == Multiplexer::kNone && !screen_variable; }
+  // The terminal is one that answers late, and is worth waiting for: VTE or kitty by the
+  // environment (they answer 10-19 ms and 3.4-7.7 ms after the questions), with no
+  // multiplexer between.
+  bool AnswersLate() const {
+    return late_answerer_variable && multiplexer == Multiplexer::kNone && !screen_variable;
+  }
   // The terminal that answered repeats with "ESC [ n b" whatever its entry says.
   bool RepeatsWithoutRep() const { return answered && TerminalQuirks::Of(answer).repeats_without_rep; }
 

@@ -27,8 +27,9 @@ constexpr std::size_t kReadSize = 4096;
 constexpr uint64_t kAnswerWaitMs = 5;
 // The wait where the environment names a terminal that answers later: VTE 0.70 answers
 // 10.5-10.9 ms after the questions (it reads in its own update cycle), and 13-18.5 ms when
-// the program is the command the terminal was started with. Its first frame then has the
-// one-byte glyphs and repeats at once (1,489 bytes), where after 5 ms it would go in UTF-8
+// the program is the command the terminal was started with; kitty 0.26 3.4-4.1 ms, and up
+// to 7.7 ms on a busy machine (its input_delay is 3 ms). The first frame then has the
+// one-byte glyphs and repeats at once (1,475 bytes), where after 5 ms it would go in UTF-8
 // (5,526) and all again with the first key after the answer.
 constexpr uint64_t kLateAnswerWaitMs = 25;
 // The longest answer of the three that the program takes in: a version report of some 40

@@ -1072,14 +1072,14 @@ TEST_F(TerminalHostTest, OnASlowLineOnlyTheNewestFrameGoesOnceTheLineIsFree) {
 // The first frame waits for the answer, sleeping in poll, and no longer than the wait for
 // it: a terminal that never answers gets the frame of no answer, one that answers late has
 // its answer used from then on. Keys typed meanwhile are kept, in order. Where VTE_VERSION
-// says that VTE, which answers late, started the program (and no multiplexer is between),
-// the wait is longer.
+// (or KITTY_WINDOW_ID) says that VTE (or kitty), which answers late, started the program
+// and no multiplexer is between, the wait is longer.
 TEST_F(TerminalHostTest, TheFirstFrameWaitsForTheAnswerBrieflyAndKeepsTheKeys) {
   const std::string tmux = "\x1bP>|tmux 3.3a\x1b\\\x1b[>84;0;0c\x1b[?1;2c";
   const std::string vte = "\x1b[>65;7006;1c\x1b[?65;1;9c";
   std::vector<Cell> cells(80 * 25, Cell{196, 0x1F});
   const uint64_t wait = TerminalHost::AnswerWaitMs(0, 13);
-  const uint64_t vte_wait = TerminalHost::AnswerWaitMs(0, 13, true);
+  const uint64_t late_wait = TerminalHost::AnswerWaitMs(0, 13, true);
   const struct {
     const char* term;
     TerminalEnvironment environment;
@@ -1087,14 +1087,14 @@ TEST_F(TerminalHostTest, TheFirstFrameWaitsForTheAnswerBrieflyAndKeepsTheKeys) {
     uint64_t wait;
   } setups[] = {
       {"tmux-256color", {}, &tmux, wait},
-      {"xterm-256color", {.vte = true}, &vte, vte_wait},
+      {"xterm-256color", {.late_answerer = true}, &vte, late_wait},
       {"xterm-256color", {}, &vte, wait},
-      {"xterm-256color", {.tmux = true, .vte = true}, &tmux, wait},
+      {"xterm-256color", {.tmux = true, .late_answerer = true}, &tmux, wait},
   };
-  ASSERT_GT(vte_wait, wait);
+  ASSERT_GT(late_wait, wait);
   for (const auto& setup : setups) {
     for (const uint64_t answer_after : {uint64_t{1}, setup.wait - 1, setup.wait + 1, uint64_t{60000}}) {
-      SCOPED_TRACE(std::string(setup.term) + (setup.environment.vte ? " VTE_VERSION" : "") +
+      SCOPED_TRACE(std::string(setup.term) + (setup.environment.late_answerer ? " VTE_VERSION" : "") +
                    (setup.environment.tmux ? " TMUX" : "") + ", answer after " + std::to_string(answer_after));
       FakeTerminal terminal;
       TerminalHost::Options options = OptionsOn(terminal, setup.term);
