@@ -105,9 +105,10 @@ void Platform::GetTextWindow(int& x1, int& y1, int& x2, int& y2) const {
 }
 
 void Platform::ConsoleClear() {
-  for (int r = window_y1_; r <= window_y2_; ++r)
-    for (int c = window_x1_; c <= window_x2_; ++c)
-      cells_[static_cast<std::size_t>((r - 1) * Columns() + c - 1)] = Cell{' ', console_attr_};
+  const Cell blank{' ', console_attr_};
+  const int width = window_x2_ - window_x1_ + 1;
+  for (int r = window_y1_; r <= window_y2_ && width > 0; ++r)
+    std::fill_n(&cells_[static_cast<std::size_t>((r - 1) * Columns() + window_x1_ - 1)], width, blank);
   SetCursorPosition(window_x1_, window_y1_);
   console_text_.clear();
 }
