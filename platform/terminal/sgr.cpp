@@ -48,6 +48,8 @@ SgrState AttributeToSgr(uint8_t attr, int colours) {
 
 namespace {
 
+using namespace std::string_view_literals;
+
 // "ESC [ 93 m" gives "93"; an sgr0 such as "ESC ( B ESC [ m" gives "".
 std::string ParameterText(const std::string& s) {
   std::size_t start = s.rfind("\x1b[");
@@ -57,18 +59,18 @@ std::string ParameterText(const std::string& s) {
 }
 
 std::string_view EcmaColour(const std::array<std::string, 16>& table, int colour, bool fg) {
-  if (colour < 0) return fg ? "39" : "49";
+  if (colour < 0) return fg ? "39"sv : "49"sv;
   return table[static_cast<std::size_t>(colour & 15)];
 }
 
 // The parameters of one "ESC [ ... m", weighed before any of it is written.
 struct Parameters {
-  std::array<std::string_view, 6> items;
+  std::string_view items[6];
   int count = 0;
   std::size_t size = 3;  // "ESC [" and "m"
   void Add(std::string_view parameter) {
     size += parameter.size() + (count > 0 ? 1 : 0);
-    items[static_cast<std::size_t>(count++)] = parameter;
+    items[count++] = parameter;
   }
   // Put together on the stack and appended at once.
   void AppendTo(std::string& out) const {
@@ -77,7 +79,7 @@ struct Parameters {
       out += "\x1b[";
       for (int i = 0; i < count; ++i) {
         if (i > 0) out += ';';
-        out += items[static_cast<std::size_t>(i)];
+        out += items[i];
       }
       out += 'm';
       return;
@@ -87,7 +89,7 @@ struct Parameters {
     *p++ = '[';
     for (int i = 0; i < count; ++i) {
       if (i > 0) *p++ = ';';
-      for (char ch : items[static_cast<std::size_t>(i)]) *p++ = ch;
+      for (char ch : items[i]) *p++ = ch;
     }
     *p = 'm';
     out.append(text, size);
@@ -100,16 +102,16 @@ void AppendEcmaChange(std::string& out, const SgrState& from, const SgrState& to
   Parameters delta;
   if (to.fg != from.fg) delta.Add(EcmaColour(c.fg, to.fg, true));
   if (to.bg != from.bg) delta.Add(EcmaColour(c.bg, to.bg, false));
-  if (to.bold != from.bold) delta.Add(to.bold ? "1" : "22");
-  if (to.underline != from.underline) delta.Add(to.underline ? "4" : "24");
-  if (to.reverse != from.reverse) delta.Add(to.reverse ? "7" : "27");
+  if (to.bold != from.bold) delta.Add(to.bold ? "1"sv : "22"sv);
+  if (to.underline != from.underline) delta.Add(to.underline ? "4"sv : "24"sv);
+  if (to.reverse != from.reverse) delta.Add(to.reverse ? "7"sv : "27"sv);
   Parameters reset;
-  reset.Add("0");
+  reset.Add("0"sv);
   if (to.fg >= 0) reset.Add(EcmaColour(c.fg, to.fg, true));
   if (to.bg >= 0) reset.Add(EcmaColour(c.bg, to.bg, false));
-  if (to.bold) reset.Add("1");
-  if (to.underline) reset.Add("4");
-  if (to.reverse) reset.Add("7");
+  if (to.bold) reset.Add("1"sv);
+  if (to.underline) reset.Add("4"sv);
+  if (to.reverse) reset.Add("7"sv);
   (reset.size < delta.size ? reset : delta).AppendTo(out);
 }
 
