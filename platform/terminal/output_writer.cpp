@@ -97,8 +97,10 @@ void OutputWriter::SetLineDrawing(bool line_drawing, bool text_kept) {
   Invalidate();
 }
 
-// The rendition to draw `look` with: what cannot be seen stays as the pen has it.
-SgrState OutputWriter::Target(const TerminalPen& pen, const CellLook& look) const {
+// The rendition to draw the frame's cell `at` with: what cannot be seen stays as the pen
+// has it.
+SgrState OutputWriter::TargetFor(const TerminalPen& pen, std::size_t at) const {
+  const CellLook& look = looks_[at];
   SgrState s;
   s.fg = look.fg == CellLook::kUnseen ? pen.sgr.fg : look.fg;
   s.bg = look.bg == CellLook::kUnseen ? pen.sgr.bg : look.bg;
@@ -111,13 +113,8 @@ SgrState OutputWriter::Target(const TerminalPen& pen, const CellLook& look) cons
     s.fg = hint_.fg;
     s.bold = hint_.Bold();
   }
-  return s;
-}
-
-// Colours are always explicit: a blank drawn while the pen still has the terminal's
-// default foreground (at the start of a frame) takes its own, which a block cursor shows.
-SgrState OutputWriter::TargetFor(const TerminalPen& pen, std::size_t at) const {
-  SgrState s = Target(pen, looks_[at]);
+  // Colours are always explicit: a blank drawn while the pen still has the terminal's
+  // default foreground (at the start of a frame) takes its own, which a block cursor shows.
   if (s.fg < 0) s.fg = rendition_[cells_[at].attr].fg;
   return s;
 }

@@ -122,7 +122,6 @@ class OutputWriter {
   std::string Horizontal(int from, int to) const;
   std::string Vertical(int from, int to) const;
   void MoveTo(TerminalPen& pen, std::string& out, int row, int column, bool for_glyph) const;
-  SgrState Target(const TerminalPen& pen, const CellLook& look) const;
   // The rendition for the frame's cell `at` (row * columns + column).
   SgrState TargetFor(const TerminalPen& pen, std::size_t at) const;
   // Writes the frame's cell `at` (rendition, character set, glyph) at the pen, which is
