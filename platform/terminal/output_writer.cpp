@@ -122,28 +122,43 @@ SgrState OutputWriter::TargetFor(const TerminalPen& pen, std::size_t at) const {
 // --- Cursor motion ------------------------------------------------------------------
 
 // The cheapest way along a row from a known column.
-std::string OutputWriter::Horizontal(int from, int to) const {
-  if (from == to) return {};
-  std::string best;
+OutputWriter::Stride OutputWriter::Horizontal(int from, int to) const {
+  Stride best;
+  if (from == to) return best;
   bool have = false;
+  auto keep = [&](const Stride& way) {
+    if (!have || way.size < best.size) {
+      best = way;
+      have = true;
+    }
+  };
   const int n = to - from;
   const TermString1& steps = n > 0 ? caps_.cuf : caps_.cub;
   const std::string& step = n > 0 ? caps_.cuf1 : caps_.cub1;
   const int distance = n > 0 ? n : -n;
-  if (steps) KeepShorter(best, have, SizeOf(steps, distance), [&] { return steps(distance); });
+  if (steps) keep({false, &steps, distance, nullptr, 0, SizeOf(steps, distance)});
   if (!step.empty() && distance <= kMaxSteps)
-    KeepShorter(best, have, step.size() * static_cast<std::size_t>(distance), [&] { return Repeat(step, distance); });
-  if (caps_.hpa) KeepShorter(best, have, SizeOf(caps_.hpa, to + left_), [&] { return caps_.hpa(to + left_); });
+    keep({false, nullptr, 0, &step, distance, step.size() * static_cast<std::size_t>(distance)});
+  if (caps_.hpa) keep({false, &caps_.hpa, to + left_, nullptr, 0, SizeOf(caps_.hpa, to + left_)});
   const int home = ReturnColumn();
   if (from != home) {
-    std::string right;
+    Stride right;
     if (to != home) {
       right = Horizontal(home, to);
-      if (right.empty()) return have ? best : std::string();
+      if (right.size == 0) return have ? best : Stride{};
     }
-    KeepShorter(best, have, caps_.cr.size() + right.size(), [&] { return caps_.cr + right; });
+    right.by_return = true;
+    right.size += caps_.cr.size();
+    keep(right);
   }
   return best;
+}
+
+std::string OutputWriter::Made(const Stride& way) const {
+  std::string out = way.by_return ? caps_.cr : std::string();
+  if (way.motion != nullptr) out += (*way.motion)(way.argument);
+  if (way.step != nullptr) out += Repeat(*way.step, way.steps);
+  return out;
 }
 
 // The cheapest way up or down from a known row, keeping the column.
@@ -162,34 +177,48 @@ std::string OutputWriter::Vertical(int from, int to) const {
   return best;
 }
 
-// The ways are weighed by their lengths; only the one chosen is made.
-std::string OutputWriter::MoveBytes(const TerminalPen& pen, int row, int column,
-                                    bool for_glyph) const {
+// The ways are weighed by their lengths; only the one chosen is made, and none where only
+// its length is asked for (`size`).
+std::string OutputWriter::MoveBytes(const TerminalPen& pen, int row, int column, bool for_glyph,
+                                    std::size_t* size) const {
+  if (size != nullptr) *size = 0;
   if (Reached(pen, row, column, for_glyph)) return {};
   const int at_row = row + top_;
   const int at_column = column + left_;
   std::size_t absolute_size = SizeOf(caps_.cup, at_row, at_column);
   const bool home = at_row == 0 && at_column == 0 && !caps_.home.empty() && caps_.home.size() < absolute_size;
   if (home) absolute_size = caps_.home.size();
-  auto absolute = [&] { return home ? caps_.home : caps_.cup(at_row, at_column); };
+  auto absolute = [&]() -> std::string {
+    if (size != nullptr) {
+      *size = absolute_size;
+      return {};
+    }
+    return home ? caps_.home : caps_.cup(at_row, at_column);
+  };
   if (pen.row < 0) return absolute();
   std::string vertical = Vertical(pen.row, row);
   if (pen.row != row && vertical.empty()) return absolute();
   // A column waiting to wrap is not trusted for relative moves: terminals differ there.
   bool column_known = pen.column >= 0 && (pen.column < state_.columns || Wide());
-  std::string horizontal;
+  Stride way;
   if (column_known) {
-    horizontal = Horizontal(pen.column, column);
-    if (pen.column != column && horizontal.empty()) return absolute();
+    way = Horizontal(pen.column, column);
+    if (pen.column != column && way.size == 0) return absolute();
   } else {
-    std::string right = Horizontal(ReturnColumn(), column);
-    const std::size_t by_return = caps_.cr.size() + right.size();
-    if (caps_.hpa && SizeOf(caps_.hpa, at_column) < by_return)
-      horizontal = caps_.hpa(at_column);
-    else
-      horizontal = caps_.cr + right;
+    way = Horizontal(ReturnColumn(), column);
+    way.by_return = true;
+    way.size += caps_.cr.size();
+    if (caps_.hpa) {
+      const Stride by_column{false, &caps_.hpa, at_column, nullptr, 0, SizeOf(caps_.hpa, at_column)};
+      if (by_column.size < way.size) way = by_column;
+    }
   }
-  if (vertical.size() + horizontal.size() >= absolute_size) return absolute();
+  if (vertical.size() + way.size >= absolute_size) return absolute();
+  if (size != nullptr) {
+    *size = vertical.size() + way.size;
+    return {};
+  }
+  const std::string horizontal = Made(way);
   // A carriage return goes first, as "CR LF" reads.
   return horizontal.rfind(caps_.cr, 0) == 0 ? caps_.cr + vertical + horizontal.substr(caps_.cr.size())
                                             : vertical + horizontal;
@@ -267,7 +296,9 @@ OutputWriter::Erase OutputWriter::EraseFor(int row, int x, int count, bool next_
     TerminalPen at;
     at.row = row;
     at.column = x;
-    const std::size_t cost = ech + MoveBytes(at, row, x + count, true).size();
+    std::size_t move = 0;
+    MoveBytes(at, row, x + count, true, &move);
+    const std::size_t cost = ech + move;
     return cost < written ? Erase::kCharacters : Erase::kNone;
   }
   const int columns = state_.columns;
@@ -342,17 +373,18 @@ void OutputWriter::AppendRun(std::string& out, const Glyph& g, int count) const 
 void OutputWriter::FillUpTo(int row, int column) {
   TerminalPen& pen = state_.pen;
   if (pen.row != row || pen.column < 0 || pen.column >= column) return;
-  std::string move = MoveBytes(pen, row, column, true);
-  if (column - pen.column > static_cast<int>(move.size())) return;
+  std::size_t move = 0;
+  MoveBytes(pen, row, column, true, &move);
+  if (column - pen.column > static_cast<int>(move)) return;
   const std::size_t first = static_cast<std::size_t>(row * state_.columns);
   TerminalPen moved = pen;
   moved.column = column;
-  std::string by_move = move;
+  std::string by_move;
   PutCell(moved, by_move, first + static_cast<std::size_t>(column));
   TerminalPen filled = pen;
   std::string by_fill;
   for (int x = pen.column; x <= column; ++x) PutCell(filled, by_fill, first + static_cast<std::size_t>(x));
-  if (by_fill.size() > by_move.size()) return;
+  if (by_fill.size() > move + by_move.size()) return;
   for (int x = pen.column; x < column;) PutCell(pen, out_, first + static_cast<std::size_t>(x++));
 }
 

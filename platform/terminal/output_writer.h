@@ -118,8 +118,21 @@ class OutputWriter {
   void MakeGlyph(uint8_t code);
   void Start(int columns, int rows);
   bool Reached(const TerminalPen& pen, int row, int column, bool for_glyph) const;
-  std::string MoveBytes(const TerminalPen& pen, int row, int column, bool for_glyph) const;
-  std::string Horizontal(int from, int to) const;
+  std::string MoveBytes(const TerminalPen& pen, int row, int column, bool for_glyph,
+                        std::size_t* size = nullptr) const;
+  // A way along a row, weighed before it is made: a carriage return or not, then a motion
+  // at an argument or a one-column step repeated; size 0 where there is none (or none is
+  // needed).
+  struct Stride {
+    bool by_return = false;
+    const TermString1* motion = nullptr;
+    int argument = 0;
+    const std::string* step = nullptr;
+    int steps = 0;
+    std::size_t size = 0;
+  };
+  Stride Horizontal(int from, int to) const;
+  std::string Made(const Stride& way) const;
   std::string Vertical(int from, int to) const;
   void MoveTo(TerminalPen& pen, std::string& out, int row, int column, bool for_glyph) const;
   // The rendition for the frame's cell `at` (row * columns + column).
