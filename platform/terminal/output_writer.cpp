@@ -271,7 +271,11 @@ void OutputWriter::PutCell(TerminalPen& pen, std::string& out, std::size_t at) c
     out += g.line_drawing ? caps_.smacs : caps_.rmacs;
     pen.line_drawing = g.line_drawing;
   }
-  out.append(g.bytes, g.size);
+  // Most glyphs are one byte, which a string takes faster on its own.
+  if (g.size == 1)
+    out += g.bytes[0];
+  else
+    out.append(g.bytes, g.size);
   Advance(pen, 1);
 }
 
@@ -365,7 +369,10 @@ void OutputWriter::AppendRun(std::string& out, const Glyph& g, int count) const 
     out += caps_.rep(count - 1);
     return;
   }
-  for (int i = 1; i < count; ++i) out.append(g.bytes, g.size);
+  if (g.size == 1)
+    out.append(static_cast<std::size_t>(std::max(count - 1, 0)), g.bytes[0]);
+  else
+    for (int i = 1; i < count; ++i) out.append(g.bytes, g.size);
 }
 
 // Rewrites the unchanged cells between the pen and `column` on its row when that is
