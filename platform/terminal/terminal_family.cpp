@@ -98,6 +98,12 @@ void TerminalFamily::TakeAnswer(TerminalKind kind, uint32_t version) {
   answer_version = version;
 }
 
+TerminalKind TerminalFamily::ExpectedAnswer() const {
+  if (multiplexer != Multiplexer::kNone) return KindOf(multiplexer);
+  if (term_alacritty) return TerminalKind::kAlacritty;
+  return emulator;
+}
+
 TerminalKind TerminalFamily::Reader() const {
   if (answered && IsMultiplexer(answer)) return answer;
   if (multiplexer != Multiplexer::kNone) return KindOf(multiplexer);

@@ -113,6 +113,11 @@ struct TerminalFamily {
   // The terminal that answered repeats with "ESC [ n b" whatever its entry says.
   bool RepeatsWithoutRep() const { return answered && TerminalQuirks::Of(answer).repeats_without_rep; }
 
+  // Who the terminal will most likely answer it is, as TERM and the environment say: the
+  // multiplexer on the way, alacritty where TERM names it, else the family of TERM. The first frame is made for this answer while the real one
+  // is under way.
+  TerminalKind ExpectedAnswer() const;
+
   // The family of TERM in the given environment, before the entry is read (the entry's
   // flags and its own function key numbering are added by LoadTerminalCaps).
   static TerminalFamily Of(std::string_view term, const TerminalEnvironment& environment = {});

@@ -37,6 +37,17 @@ constexpr uint64_t kLateAnswerWaitMs = 25;
 constexpr std::size_t kLongestAnswerBytes = 100;
 // Keys typed while the first frame waits for the answer, beyond which it waits no longer.
 constexpr std::size_t kKeysAhead = 64;
+// The version the expected answer is taken to give: the newest, which has every repeat its
+// kind is known for. An older one that repeats less sets the writer otherwise.
+constexpr uint32_t kExpectedVersion = 999999;
+
+// The same repeat string: both none, or both "ESC [" n final of the same kind.
+bool SameRep(const TermString1& a, const TermString1& b) {
+  if (!a || !b) return !a && !b;
+  const CsiString* x = a.target<CsiString>();
+  const CsiString* y = b.target<CsiString>();
+  return x != nullptr && y != nullptr && x->final == y->final && x->origin == y->origin;
+}
 
 // The line speed the terminal's settings give, in baud; 0 when they give none.
 int BaudOf(const termios& settings) {
@@ -399,8 +410,9 @@ void TerminalHost::OnReply(const TerminalReply& reply) {
     session_.WriteAll("\x1bP$q q\x1b\\");
     shape_asked_ = true;
   }
-  writer_.SetRepeats(caps_.family.Repeated(), caps_.rep);
-  writer_.SetLineDrawing(caps_.utf8 && caps_.family.LineDrawingInUtf8(), caps_.family.TextKeptInLineDrawing());
+  const WriterSettings settings = SettingsFor(caps_);
+  writer_.SetRepeats(settings.repeats, settings.rep);
+  writer_.SetLineDrawing(settings.line_drawing, settings.text_kept);
   if (caps_.mouse != mouse_before) {
     // Undone in the reverse order of setting, as at the end.
     std::vector<TerminalMode> mouse = MouseModes();
@@ -422,6 +434,49 @@ void TerminalHost::OnReply(const TerminalReply& reply) {
   }
 }
 
+TerminalHost::WriterSettings TerminalHost::SettingsFor(const TerminalCaps& caps) {
+  WriterSettings settings;
+  settings.repeats = caps.family.Repeated();
+  settings.rep = caps.rep;
+  settings.line_drawing = caps.utf8 && caps.family.LineDrawingInUtf8();
+  settings.text_kept = settings.line_drawing && caps.family.TextKeptInLineDrawing();
+  settings.erases_in_colour = caps.bce;
+  return settings;
+}
+
+bool TerminalHost::SameSettings(const WriterSettings& a, const WriterSettings& b) {
+  return a.repeats == b.repeats && SameRep(a.rep, b.rep) && a.line_drawing == b.line_drawing &&
+         a.text_kept == b.text_kept && a.erases_in_colour == b.erases_in_colour;
+}
+
+void TerminalHost::GuessFirstFrame() {
+  // The writer as the expected answer would leave it (OnReply), before the real one.
+  TerminalCaps expected = caps_;
+  expected.family.TakeAnswer(caps_.family.ExpectedAnswer(), kExpectedVersion);
+  AddFamilyCapabilities(expected);
+  FrameGuess& guess = guess_.emplace(FrameGuess{writer_, placement_, SettingsFor(expected), {}, false});
+  guess.writer.SetRepeats(guess.settings.repeats, guess.settings.rep);
+  guess.writer.SetLineDrawing(guess.settings.line_drawing, guess.settings.text_kept);
+  guess.writer.SetErasesInColour(guess.settings.erases_in_colour);
+  guess.bytes = FrameBytes(guess.writer, guess.placement, guess.view_moved);
+}
+
+bool TerminalHost::ShowGuess() {
+  std::optional<FrameGuess> guess = std::move(guess_);
+  guess_.reset();
+  // Keys typed meanwhile, a resize or another answer than the one expected: made again.
+  if (!guess || !events_.empty() || given_back_ || !placement_.Fits() ||
+      !SameSettings(guess->settings, SettingsFor(caps_)))
+    return false;
+  const uint64_t now = system_.NowMs();
+  if (line_baud_ > 0 && now < line_free_ms_) return false;
+  frame_held_ = false;
+  writer_ = std::move(guess->writer);
+  placement_ = guess->placement;
+  Send(std::move(guess->bytes), guess->view_moved, now);
+  return true;
+}
+
 void TerminalHost::TakeEntryKeys() {
   // The key strings of the entry win over the built-in readings of the same bytes.
   for (const KeyString& key : entry_.TakeKeys()) decoder_.AddKeyString(key.bytes, key.key);
@@ -440,10 +495,17 @@ uint64_t TerminalHost::AnswerWaitMs(int baud, std::size_t question_bytes, bool l
 
 void TerminalHost::AwaitAnswer() {
   const auto awaited = [this] { return answer_deadline_ != 0 && !identity_.Closed(); };
+  bool guessed = false;
   while (awaited()) {
     // Replies are taken from what has been read; keys and clicks wait in the queue, in order.
     for (InputEvent event; Decode(looked_ms_, event);) events_.push_back(event);
     if (!awaited() || system_.NowMs() >= answer_deadline_ || events_.size() >= kKeysAhead) break;
+    // The frame is made while the answer is on its way.
+    if (!guessed && events_.empty() && placement_.Fits()) {
+      guessed = true;
+      GuessFirstFrame();
+      continue;
+    }
     const Readiness ready = Sleep(answer_deadline_);
     if (ready.interrupted) continue;
     if (!ready.tty) looked_ms_ = system_.NowMs();
@@ -472,6 +534,7 @@ void TerminalHost::OnResize() {
   // The terminal may have kept, moved or lost any part of the old picture: clear it (the
   // margin around the program's screen stays blank) and send it all.
   writer_.Invalidate();
+  guess_.reset();
   clear_first_ = true;
   message_shown_ = false;
   if (!placement_.Fits()) {
@@ -495,13 +558,14 @@ void TerminalHost::Repoint() {
 
 void TerminalHost::Present(const Cell* cells, int columns, int rows, const CursorState& cursor) {
   if (given_back_) return;  // the shell has the terminal again
-  if (!have_frame_) AwaitAnswer();
   columns_ = std::max(columns, 1);
   const int frame_rows = std::max(rows, 1);
   cells_.assign(cells, cells + static_cast<std::size_t>(columns_) * static_cast<std::size_t>(frame_rows));
   cursor_ = cursor;
+  const bool first = !have_frame_;
+  if (first) AwaitAnswer();
   have_frame_ = true;
-  Show();
+  if (!first || !ShowGuess()) Show();
   // Read while the user looks at the first frame, before any key is typed.
   if (entry_.Loaded()) TakeEntryKeys();
 }
@@ -515,23 +579,33 @@ void TerminalHost::Show() {
     if (!message_shown_) ShowTooSmall();
     return;
   }
-  const bool view_moved = placement_.Follow(cursor_, move_);
+  bool view_moved = false;
+  std::string bytes = FrameBytes(writer_, placement_, view_moved);
+  Send(std::move(bytes), view_moved, now);
+}
+
+std::string TerminalHost::FrameBytes(OutputWriter& writer, ScreenPlacement& placement, bool& view_moved) {
+  view_moved = placement.Follow(cursor_, move_);
   const int rows = static_cast<int>(cells_.size()) / columns_;
-  const int first = std::min(placement_.FirstRow(), rows);
-  const int shown = std::min(placement_.ShownRows(), rows - first + 1);
+  const int first = std::min(placement.FirstRow(), rows);
+  const int shown = std::min(placement.ShownRows(), rows - first + 1);
   CursorState cursor = cursor_;
   cursor.row -= first - 1;
   if (cursor.row < 1 || cursor.row > shown || cursor.column > columns_) cursor.start |= 0x20;
   // On a terminal larger than the screen, rows do not wrap on into each other.
-  writer_.SetTerminalSize(term_columns_, term_rows_);
-  writer_.SetOrigin(placement_.Left(), placement_.Top());
+  writer.SetTerminalSize(term_columns_, term_rows_);
+  writer.SetOrigin(placement.Left(), placement.Top());
   std::string bytes =
-      writer_.Frame(&cells_[static_cast<std::size_t>((first - 1) * columns_)], columns_, shown, cursor);
-  if (clear_first_ && !bytes.empty()) {
-    bytes.insert(0, caps_.sgr0 + caps_.clear);
+      writer.Frame(&cells_[static_cast<std::size_t>((first - 1) * columns_)], columns_, shown, cursor);
+  if (clear_first_ && !bytes.empty()) bytes.insert(0, caps_.sgr0 + caps_.clear);
+  return bytes;
+}
+
+void TerminalHost::Send(std::string bytes, bool view_moved, uint64_t now) {
+  if (!bytes.empty()) {
     clear_first_ = false;
+    session_.WriteAll(bytes);
   }
-  if (!bytes.empty()) session_.WriteAll(bytes);
   if (line_baud_ > 0) line_free_ms_ = now + (bytes.size() * 10 * 1000 + static_cast<uint64_t>(line_baud_) - 1) /
                                                static_cast<uint64_t>(line_baud_);
   if (view_moved) pointer_stale_ = true;
@@ -555,6 +629,7 @@ void TerminalHost::ShowTooSmall() {
   message_shown_ = true;
   // What the terminal shows of the screen is gone.
   writer_.Invalidate();
+  guess_.reset();
   clear_first_ = true;
 }
 

@@ -105,6 +105,22 @@ class TerminalHost final : public Host {
   // it is not for the program.
   bool Accept(InputEvent& event);
   void OnReply(const TerminalReply& reply);
+  // What the terminal's answer sets in the writer, as the capabilities `caps` have it.
+  struct WriterSettings {
+    Repeats repeats = Repeats::kNone;
+    TermString1 rep;
+    bool line_drawing = false;
+    bool text_kept = false;
+    bool erases_in_colour = false;
+  };
+  static WriterSettings SettingsFor(const TerminalCaps& caps);
+  static bool SameSettings(const WriterSettings& a, const WriterSettings& b);
+  // While the first frame waits for the answer: that frame made as the answer the family
+  // expects would have the writer make it, kept to be written if the answer comes and sets
+  // the writer just so.
+  void GuessFirstFrame();
+  // Writes the guessed frame where it holds; false where it has to be made again.
+  bool ShowGuess();
   // The entry's key strings, read once: after the first frame, or before, when the decoder
   // first wants them.
   void TakeEntryKeys();
@@ -118,6 +134,11 @@ class TerminalHost final : public Host {
   // that a drag goes on from where the user sees the pointer.
   void Repoint();
   void Show();
+  // The bytes of the frame from `writer` at `placement` (Follow done there); whether the
+  // view moved in `view_moved`.
+  std::string FrameBytes(OutputWriter& writer, ScreenPlacement& placement, bool& view_moved);
+  // Writes the bytes of a frame made at `now`.
+  void Send(std::string bytes, bool view_moved, uint64_t now);
   // In place of the screen while the terminal is too small for it.
   void ShowTooSmall();
   // At the start on a terminal too small: true once it has grown, false on Esc or Ctrl-C.
@@ -159,6 +180,15 @@ class TerminalHost final : public Host {
   bool pointer_stale_ = false;  // the screen moved under the pointer since that report
   bool shape_asked_ = false;    // the terminal was asked for its cursor shape
   uint64_t answer_deadline_ = 0;  // the first frame waits for the answer until then (0: not)
+  // The first frame made for the expected answer (GuessFirstFrame).
+  struct FrameGuess {
+    OutputWriter writer;
+    ScreenPlacement placement;
+    WriterSettings settings;
+    std::string bytes;
+    bool view_moved = false;
+  };
+  std::optional<FrameGuess> guess_;
   // On a serial line below 38400 baud (0: not such a line): the time the line has carried
   // what was written by, as its speed gives it, and whether the newest frame waits for it.
   // A frame written while the line is still busy would only queue behind the last one;

@@ -1133,6 +1133,72 @@ TEST_F(TerminalHostTest, TheFirstFrameWaitsForTheAnswerBrieflyAndKeepsTheKeys) {
   EXPECT_EQ(TerminalHost::AnswerWaitMs(9600, 13), wait + 118);
 }
 
+// The first frame is made while the answer is on its way, for the answer TERM and the
+// environment lead to expect; the terminal receives the same bytes, in the same order (the
+// cursor shape question first), as when the frame is made once the answer is in (here: a key
+// typed before the answer keeps it from being made early), whether the answer is the one
+// expected, another, none, late, or comes after a resize.
+TEST_F(TerminalHostTest, TheFirstFrameMadeDuringTheWaitIsTheOneTheAnswerGives) {
+  const std::string xterm = "\x1bP>|XTerm(379)\x1b\\\x1b[>41;379;0c\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c";
+  const std::string tmux = "\x1bP>|tmux 3.3a\x1b\\\x1b[>84;0;0c\x1b[?1;2c";
+  const std::string screen = "\x1b[>83;40900;0c\x1b[?1;2c";
+  const std::string urxvt = "\x1b[>85;95;0c\x1b[?1;2c";
+  const uint64_t wait = TerminalHost::AnswerWaitMs(0, 13);
+  const struct {
+    const char* term;
+    TerminalEnvironment environment;
+    const std::string* answer;  // null: none
+    uint64_t after;
+    bool resized;
+    bool line_drawing;  // what the frame shows the answer gave
+  } cases[] = {
+      {"xterm-256color", {}, &xterm, 1, false, true},
+      {"xterm-256color", {}, &tmux, 1, false, true},
+      {"xterm-256color", {}, &screen, 1, false, false},
+      {"xterm-256color", {}, &urxvt, 1, false, true},
+      {"xterm-256color", {}, nullptr, 0, false, false},
+      {"xterm-256color", {}, &xterm, wait + 1, false, false},
+      {"xterm-256color", {}, &xterm, 2, true, true},
+      {"tmux-256color", {.tmux = true}, &tmux, 1, false, true},
+      {"xterm-256color", {.tmux = true}, &xterm, 1, false, false},
+      {"rxvt-unicode-256color", {}, &urxvt, 1, false, true},
+  };
+  std::vector<Cell> cells(80 * 25, Cell{177, 0x17});
+  for (int x = 0; x < 80; ++x) cells[static_cast<std::size_t>(x)] = Cell{196, 0x1F};
+  Put(cells, 3, 1, "ZENTREL 3/4:", 0x1F);
+  Put(cells, 3, 5, "Modem   ", 0x70);
+  for (const auto& c : cases) {
+    std::string frames[2];
+    for (const bool key_first : {false, true}) {
+      SCOPED_TRACE(std::string(c.term) + (c.environment.tmux ? " TMUX" : "") + ", answer " +
+                   Spell(c.answer ? *c.answer : "") + " after " + std::to_string(c.after) +
+                   (c.resized ? ", resized" : "") + (key_first ? ", a key first" : ""));
+      FakeTerminal terminal;
+      TerminalHost::Options options = OptionsOn(terminal, c.term);
+      options.environment = c.environment;
+      options.utf8 = true;
+      std::string error;
+      int status = -1;
+      auto host = TerminalHost::Open(options, error, status);
+      ASSERT_TRUE(host) << error;
+      terminal.writes.clear();
+      const uint64_t opened = terminal.now;
+      if (key_first) terminal.InputAt(opened, "a");
+      if (c.resized) terminal.ResizeAt(opened + 1, 100, 30);
+      if (c.answer) terminal.InputAt(opened + c.after, *c.answer);
+      host->Present(cells.data(), 80, 25, cursor);
+      frames[key_first] = terminal.Output();
+      test::VtermScreen vt(c.resized ? 100 : 80, c.resized ? 30 : 25);
+      vt.Feed(frames[key_first]);
+      const int left = c.resized ? 10 : 0, top = c.resized ? 2 : 0;
+      EXPECT_EQ(RowText(vt, top + 1, left + 1, 16), "\u2500\u2500ZENTREL 3/4:\u2500\u2500") << vt.Dump();
+      EXPECT_EQ(RowText(vt, top + 5, left + 1, 10), "\u2592\u2592Modem   ") << vt.Dump();
+      EXPECT_EQ(frames[key_first].find("\xe2\x94\x80") == std::string::npos, c.line_drawing);
+    }
+    EXPECT_EQ(Spell(frames[0]), Spell(frames[1]));
+  }
+}
+
 // GNU screen set up to call itself xterm-256color, without STY (sudo, ssh out of it): its
 // answer turns the mouse off at once (screen would hold a lone Esc while it reports), and
 // the frame, drawn with erases that screen fills in the default colour, is drawn again
