@@ -222,18 +222,16 @@ std::unique_ptr<TerminalHost> TerminalHost::Open(const Options& options, std::st
     error_message = "zentrel-setup: " + caps_error;
     return nullptr;
   }
-  int columns = 0, rows = 0;
-  if (!system.WindowSize(options.out_fd, columns, rows)) columns = rows = 0;
-  if (columns <= 0)
-    columns = options.columns > 0 ? options.columns : caps.entry_columns > 0 ? caps.entry_columns : 80;
-  if (rows <= 0) rows = options.lines > 0 ? options.lines : caps.entry_rows > 0 ? caps.entry_rows : 24;
-  std::unique_ptr<TerminalHost> host(
-      new TerminalHost(options, std::move(caps), std::move(entry), columns, rows));
+  // The questions go out as early as they can: only what they and the modes need comes
+  // before them (the signals caught first, so that an end signal always restores the
+  // terminal), the rest of the start while their answer is on its way.
+  std::unique_ptr<TerminalHost> host(new TerminalHost(options, std::move(caps), std::move(entry)));
   if (options.catch_signals) host->session_.CatchSignals();
   if (!host->session_.Begin(ModesFor(host->caps_))) {
     error_message = std::string("zentrel-setup: cannot set up the terminal: ") + std::strerror(errno) + ".";
     return nullptr;
   }
+  host->Start(options);
   const int baud = BaudOf(host->session_.SavedSettings());
   if (baud > 0 && baud < 38400) host->line_baud_ = baud;
   if (const std::string queries = TerminalIdentity::Queries(host->caps_); !queries.empty())
@@ -249,18 +247,24 @@ std::unique_ptr<TerminalHost> TerminalHost::Open(const Options& options, std::st
   return host;
 }
 
-TerminalHost::TerminalHost(const Options& options, TerminalCaps caps, TerminalEntry entry, int columns,
-                           int rows)
+TerminalHost::TerminalHost(const Options& options, TerminalCaps caps, TerminalEntry entry)
     : system_(options.system != nullptr ? *options.system : RealSystem()),
       in_fd_(options.in_fd),
       utf8_(options.utf8),
       caps_(std::move(caps)),
       entry_(std::move(entry)),
       session_(system_, options.in_fd, options.out_fd),
-      writer_(caps_),
-      term_columns_(columns),
-      term_rows_(rows),
-      mouse_(caps_.mouse) {
+      mouse_(caps_.mouse) {}
+
+void TerminalHost::Start(const Options& options) {
+  int columns = 0, rows = 0;
+  if (!system_.WindowSize(options.out_fd, columns, rows)) columns = rows = 0;
+  if (columns <= 0)
+    columns = options.columns > 0 ? options.columns : caps_.entry_columns > 0 ? caps_.entry_columns : 80;
+  if (rows <= 0) rows = options.lines > 0 ? options.lines : caps_.entry_rows > 0 ? caps_.entry_rows : 24;
+  term_columns_ = columns;
+  term_rows_ = rows;
+  writer_.emplace(caps_);
   // The terminal's answers come first, and they are read without the entry's key strings.
   decoder_.SetKeyStringsPending(entry_.Loaded());
   decoder_.SetUtf8(utf8_);
@@ -405,14 +409,14 @@ void TerminalHost::OnReply(const TerminalReply& reply) {
   // user's: then the end gives the terminal's default instead.
   const bool asks_shape = *answer == TerminalKind::kXterm && caps_.family.ReportsModes() &&
                           caps_.family.CursorShapes() == TerminalQuirks::CursorShapes::kDecscusr &&
-                          !caps_.cursor_block.empty() && !shape_asked_ && !writer_.ShapeSent();
+                          !caps_.cursor_block.empty() && !shape_asked_ && !writer_->ShapeSent();
   if (asks_shape) {
     session_.WriteAll("\x1bP$q q\x1b\\");
     shape_asked_ = true;
   }
   const WriterSettings settings = SettingsFor(caps_);
-  writer_.SetRepeats(settings.repeats, settings.rep);
-  writer_.SetLineDrawing(settings.line_drawing, settings.text_kept);
+  writer_->SetRepeats(settings.repeats, settings.rep);
+  writer_->SetLineDrawing(settings.line_drawing, settings.text_kept);
   if (caps_.mouse != mouse_before) {
     // Undone in the reverse order of setting, as at the end.
     std::vector<TerminalMode> mouse = MouseModes();
@@ -425,10 +429,10 @@ void TerminalHost::OnReply(const TerminalReply& reply) {
   }
   if (caps_.bce != bce_before) {
     // Blanks erased in the colour come out in the default one: draw them all again.
-    const bool erased_in_colour = bce_before && writer_.State().known;
-    writer_.SetErasesInColour(caps_.bce);
+    const bool erased_in_colour = bce_before && writer_->State().known;
+    writer_->SetErasesInColour(caps_.bce);
     if (erased_in_colour) {
-      writer_.Invalidate();
+      writer_->Invalidate();
       if (have_frame_) Show();
     }
   }
@@ -454,7 +458,7 @@ void TerminalHost::GuessFirstFrame() {
   TerminalCaps expected = caps_;
   expected.family.TakeAnswer(caps_.family.ExpectedAnswer(), kExpectedVersion);
   AddFamilyCapabilities(expected);
-  FrameGuess& guess = guess_.emplace(FrameGuess{writer_, placement_, SettingsFor(expected), {}, false});
+  FrameGuess& guess = guess_.emplace(FrameGuess{*writer_, placement_, SettingsFor(expected), {}, false});
   guess.writer.SetRepeats(guess.settings.repeats, guess.settings.rep);
   guess.writer.SetLineDrawing(guess.settings.line_drawing, guess.settings.text_kept);
   guess.writer.SetErasesInColour(guess.settings.erases_in_colour);
@@ -471,7 +475,7 @@ bool TerminalHost::ShowGuess() {
   const uint64_t now = system_.NowMs();
   if (line_baud_ > 0 && now < line_free_ms_) return false;
   frame_held_ = false;
-  writer_ = std::move(guess->writer);
+  *writer_ = std::move(guess->writer);
   placement_ = guess->placement;
   Send(std::move(guess->bytes), guess->view_moved, now);
   return true;
@@ -533,7 +537,7 @@ void TerminalHost::OnResize() {
   decoder_.SetArea(term_columns_, term_rows_);
   // The terminal may have kept, moved or lost any part of the old picture: clear it (the
   // margin around the program's screen stays blank) and send it all.
-  writer_.Invalidate();
+  writer_->Invalidate();
   guess_.reset();
   clear_first_ = true;
   message_shown_ = false;
@@ -580,7 +584,7 @@ void TerminalHost::Show() {
     return;
   }
   bool view_moved = false;
-  std::string bytes = FrameBytes(writer_, placement_, view_moved);
+  std::string bytes = FrameBytes(*writer_, placement_, view_moved);
   Send(std::move(bytes), view_moved, now);
 }
 
@@ -628,7 +632,7 @@ void TerminalHost::ShowTooSmall() {
   session_.WriteAll(bytes);
   message_shown_ = true;
   // What the terminal shows of the screen is gone.
-  writer_.Invalidate();
+  writer_->Invalidate();
   guess_.reset();
   clear_first_ = true;
 }

@@ -81,7 +81,9 @@ class TerminalHost final : public Host {
   static std::vector<TerminalMode> MouseModes();
 
  private:
-  TerminalHost(const Options& options, TerminalCaps caps, TerminalEntry entry, int columns, int rows);
+  TerminalHost(const Options& options, TerminalCaps caps, TerminalEntry entry);
+  // The rest of the start, once the questions are out: the size, the writer, the decoder.
+  void Start(const Options& options);
 
   // What a sleep in poll ended with: the terminal or the wake pipe has something, or
   // neither (the time came), or a signal broke it off.
@@ -152,11 +154,11 @@ class TerminalHost final : public Host {
   TerminalCaps caps_;
   TerminalEntry entry_;  // loaded until its key strings are read
   TerminalSession session_;
-  OutputWriter writer_;
+  std::optional<OutputWriter> writer_;  // made by Start
   TerminalIdentity identity_;
   InputDecoder decoder_;
-  int term_columns_;
-  int term_rows_;
+  int term_columns_ = 0;
+  int term_rows_ = 0;
   ScreenPlacement placement_;
   bool mouse_;
   // Reports made here rather than read: where the pointer is after the screen moved.
