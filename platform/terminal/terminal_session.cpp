@@ -327,6 +327,14 @@ void TerminalSession::CatchSignals() {
   g_handler.handler_fd = OpenAgain(out_fd_);
   Publish();
   if (active_) g_handler.armed = 1;
+  // The handlers go in with one call a signal, which gives the disposition found. A signal
+  // the program was started to ignore (nohup, a background job) stays ignored: its own
+  // disposition goes back at once, and the signals wait meanwhile, so that one coming in
+  // between is dropped as the ignored disposition drops it.
+  sigset_t all, before;
+  sigemptyset(&all);
+  for (int sig : kAllSignals) sigaddset(&all, sig);
+  sigprocmask(SIG_BLOCK, &all, &before);
   std::size_t i = 0;
   for (int sig : kAllSignals) {
     struct sigaction action {};
@@ -340,11 +348,10 @@ void TerminalSession::CatchSignals() {
     // program reports, instead of killing it in the middle of a save.
     if (sig == SIGXFSZ) action.sa_handler = SIG_IGN;
     struct sigaction& previous = g_previous[i++];
-    sigaction(sig, nullptr, &previous);
-    // A signal the program was started to ignore (nohup, a background job) stays ignored.
-    if (previous.sa_handler == SIG_IGN && action.sa_handler == OnEndSignal) continue;
-    sigaction(sig, &action, nullptr);
+    sigaction(sig, &action, &previous);
+    if (previous.sa_handler == SIG_IGN && action.sa_handler == OnEndSignal) sigaction(sig, &previous, nullptr);
   }
+  sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
 void TerminalSession::ReleaseSignals() {

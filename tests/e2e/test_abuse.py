@@ -141,6 +141,23 @@ class AbuseTest(unittest.TestCase):
                                      "the terminal settings came back all the same")
                     p.close()
 
+    # --- Signals the program was started to ignore ---
+
+    def test_an_end_signal_ignored_at_the_start_stays_ignored(self):
+        # Started as nohup starts it (SIGHUP and SIGINT ignored), the program goes on through
+        # them and still gives the terminal back at SIGTERM.
+        p = self.start_in_menu(["sh", "-c", 'trap "" HUP INT; exec "$0"', BINARY])
+        for sig in (signal.SIGHUP, signal.SIGINT):
+            p.signal(sig)
+        time.sleep(0.1)  # what it did about them, it has done by now
+        self.assertIsNone(p.process.poll(), "still running")
+        p.send(b"E")
+        p.wait_for("38400 bps")
+        self.assertTrue(is_raw(p.settings_now()), "no echo, no line editing")
+        p.signal(signal.SIGTERM)
+        self.assertEqual(p.wait_exit(), 128 + signal.SIGTERM)
+        self.assertEqual(p.settings_now(), p.settings_before)
+
     # --- A stream of input after a press ---
 
     def test_a_stream_after_a_press_keeps_memory_small_and_the_program_responsive(self):
