@@ -215,6 +215,8 @@ bool TerminalSession::Begin(std::vector<TerminalMode> modes) {
     if (catching_) g_handler.armed = 0;
     return false;
   }
+  // Opened once the set strings are out (the handlers write without it until then).
+  if (catching_ && g_handler.handler_fd < 0) g_handler.handler_fd = OpenAgain(out_fd_);
   return true;
 }
 
@@ -324,7 +326,7 @@ void TerminalSession::CatchSignals() {
   g_catcher = this;
   catching_ = true;
   g_handler.session_leader = getsid(0) == getpid();
-  g_handler.handler_fd = OpenAgain(out_fd_);
+  if (active_) g_handler.handler_fd = OpenAgain(out_fd_);
   Publish();
   if (active_) g_handler.armed = 1;
   // The handlers go in with one call a signal, which gives the disposition found. A signal
