@@ -236,7 +236,7 @@ std::vector<TerminfoKey> MakeTerminfoKeys(TerminalFamily::FunctionKeys numbering
   };
   std::vector<TerminfoKey> v;
   v.reserve(160);
-  auto add = [&v](const char* cap, KeyStroke key, bool extended = false) { v.push_back({cap, key, extended}); };
+  auto add = [&v](const char* cap, KeyStroke key) { v.push_back({cap, key}); };
   if (numbering == TerminalFamily::FunctionKeys::kVt220) {
     // F1 to F20 in one row; Shift-F1 and Shift-F2 send F11 and F12, so F13 to F20 are
     // Shift-F3 to Shift-F10.
@@ -280,10 +280,10 @@ std::vector<TerminfoKey> MakeTerminfoKeys(TerminalFamily::FunctionKeys numbering
       {"ka2", PcKey::kUp, 0},   {"kb1", PcKey::kLeft, 0}, {"kb3", PcKey::kRight, 0},
       {"kc2", PcKey::kDown, 0}, {"kp5", PcKey::kBegin, 0},
   };
-  for (const Named& n : keypad) add(n.cap, PcKeyStroke(n.key, n.shift), true);
+  for (const Named& n : keypad) add(n.cap, PcKeyStroke(n.key, n.shift));
   for (const auto& [cap, ch] : {std::pair{"kpADD", '+'}, {"kpSUB", '-'}, {"kpMUL", '*'},
                                 {"kpDIV", '/'}, {"kpDOT", '.'}, {"kpCMA", ','}, {"kpZRO", '0'}}) {
-    add(cap, PlainByteStroke(static_cast<uint8_t>(ch)), true);
+    add(cap, PlainByteStroke(static_cast<uint8_t>(ch)));
   }
   // ncurses' extended names: kUP is Shift-Up, kUP3 Alt-Up, kUP5 Ctrl-Up and so on, the
   // digit being the xterm modifier parameter.
@@ -294,8 +294,8 @@ std::vector<TerminfoKey> MakeTerminfoKeys(TerminalFamily::FunctionKeys numbering
       {"kDC", PcKey::kDel, 0},
   };
   for (const Named& n : extended) {
-    if (n.key == PcKey::kUp || n.key == PcKey::kDown) add(n.cap, PcKeyStroke(n.key, kLeftShift), true);
-    for (int m = 3; m <= 8; ++m) add(name(n.cap, m), PcKeyStroke(n.key, XtermModifierBits(m)), true);
+    if (n.key == PcKey::kUp || n.key == PcKey::kDown) add(n.cap, PcKeyStroke(n.key, kLeftShift));
+    for (int m = 3; m <= 8; ++m) add(name(n.cap, m), PcKeyStroke(n.key, XtermModifierBits(m)));
   }
   return v;
 }

@@ -67,7 +67,6 @@ bool AltByteStroke(uint8_t byte, KeyStroke& key);
 struct TerminfoKey {
   const char* capname;
   KeyStroke key;
-  bool extended = false;  // one of ncurses' extended names (kUP5, kpADD), not a standard one
 };
 const std::vector<TerminfoKey>& TerminfoKeys(
     TerminalFamily::FunctionKeys numbering = TerminalFamily::FunctionKeys::kXterm);

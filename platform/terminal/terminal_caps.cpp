@@ -2,11 +2,7 @@
 
 #include <curses.h>
 #include <term.h>
-// term.h names the capabilities as macros; this one clashes with our own member, and is
-// read through a function of its own.
-namespace {
-const char* EntryBell() { return bell; }
-}  // namespace
+// term.h names the capabilities as macros; these clash with our own members.
 #undef bell
 
 #include <algorithm>
@@ -118,43 +114,15 @@ std::string StripPadding(const char* text) {
 
 bool Present(const char* s) { return s != nullptr && s != reinterpret_cast<const char*>(-1); }
 
-// The capabilities are read in place, under term.h's names of them: tigetstr and its kind
-// look each name up, and their first lookup builds a table of every name.
-
-// A string of the entry without its padding; empty where the entry has none.
-std::string Text(const char* s) { return Present(s) ? StripPadding(s) : std::string(); }
+std::string GetString(const char* cap) {
+  const char* s = tigetstr(const_cast<char*>(cap));
+  return Present(s) ? StripPadding(s) : std::string();
+}
 
 // The terminfo string itself, kept to be evaluated later (tiparm needs no set-up terminal).
-std::shared_ptr<std::string> Kept(const char* s) {
+std::shared_ptr<std::string> GetRaw(const char* cap) {
+  const char* s = tigetstr(const_cast<char*>(cap));
   return Present(s) ? std::make_shared<std::string>(s) : nullptr;
-}
-
-bool Flag(int value) { return value > 0; }
-
-// A number of the entry: term.h's copy of them stops at 32767, the rest comes from tigetnum.
-int Number(int value, const char* name) {
-  return value >= 32767 ? tigetnum(const_cast<char*>(name)) : value;
-}
-
-// The entry's extended capabilities (ncurses' user-defined ones, RGB and Ss) by name, from
-// the entry's own list of them.
-const TERMTYPE& Entry() { return cur_term->type; }
-
-const char* ExtendedString(const char* name) {
-  const TERMTYPE& t = Entry();
-  char* const* names = t.ext_Names + t.ext_Booleans + t.ext_Numbers;
-  for (int i = 0; i < t.ext_Strings; ++i) {
-    if (std::strcmp(names[i], name) == 0) return t.Strings[t.num_Strings - t.ext_Strings + i];
-  }
-  return nullptr;
-}
-
-bool ExtendedFlag(const char* name) {
-  const TERMTYPE& t = Entry();
-  for (int i = 0; i < t.ext_Booleans; ++i) {
-    if (std::strcmp(t.ext_Names[i], name) == 0) return Flag(t.Booleans[t.num_Booleans - t.ext_Booleans + i]);
-  }
-  return false;
 }
 
 // tiparm interprets the entry's string afresh for every call, and the writer weighs many
@@ -225,8 +193,8 @@ TermString2 Formatted2(std::shared_ptr<std::string> raw) {
 
 constexpr char kStandardCup[] = "\x1b[%i%p1%d;%p2%dH";
 
-TermString1 String1(const char* s) {
-  auto raw = Kept(s);
+TermString1 GetString1(const char* cap) {
+  auto raw = GetRaw(cap);
   if (!raw) return {};
   if (TermString1 known = Known1(*raw)) return known;
   return Formatted1(std::move(raw));
@@ -234,9 +202,9 @@ TermString1 String1(const char* s) {
 
 // A colour string; `standard` tells whether it is in one of the standard forms, which are
 // all ECMA-48 renditions ("ESC [ n m") for every colour.
-TermString1 Colour(const char* s, bool& standard) {
+TermString1 GetColour(const char* cap, bool& standard) {
   standard = false;
-  auto raw = Kept(s);
+  auto raw = GetRaw(cap);
   if (!raw) return {};
   if (TermString1 known = Known1(*raw)) {
     standard = raw->back() == 'm';
@@ -247,19 +215,21 @@ TermString1 Colour(const char* s, bool& standard) {
 
 // A motion in a standard form, else the entry's string formatted by tiparm each time
 // unless a trial over sample arguments shows the standard form gives the same bytes.
-TermString1 Motion1(const char* s) {
-  auto raw = Kept(s);
+TermString1 Motion1(const char* cap) {
+  auto raw = GetRaw(cap);
   if (!raw) return {};
   if (TermString1 known = Known1(*raw)) return known;
   return Direct(Formatted1(std::move(raw)));
 }
 
-TermString2 Motion2(const char* s) {
-  auto raw = Kept(s);
+TermString2 Motion2(const char* cap) {
+  auto raw = GetRaw(cap);
   if (!raw) return {};
   if (*raw == kStandardCup) return CsiCup();
   return Direct(Formatted2(std::move(raw)));
 }
+
+bool GetFlag(const char* cap) { return tigetflag(const_cast<char*>(cap)) > 0; }
 
 bool StartsWith(const std::string& s, const char* prefix) {
   return s.rfind(prefix, 0) == 0;
@@ -295,8 +265,8 @@ bool ProbeEcma(const TerminalCaps& c, bool colours_standard) {
 }
 
 // "ESC [ 5 SP b" style strings are recognised by what they produce for a sample count.
-TermString1 ProbeRep(const char* rep) {
-  auto raw = Kept(rep);
+TermString1 ProbeRep() {
+  auto raw = GetRaw("rep");
   if (!raw) return {};
   const char* s = tiparm(raw->c_str(), 'x', 5);
   if (s == nullptr || StripPadding(s) != "x\x1b[4b") return {};
@@ -516,71 +486,71 @@ bool LoadTerminalCaps(const char* term, const TerminalEnvironment& environment, 
   c.name = name;
   c.family = TerminalFamily::Of(name, environment);
   c.utf8 = utf8;
-  c.cup = Motion2(cursor_address);
-  const bool paper = Flag(hard_copy);
+  c.cup = Motion2("cup");
+  const bool paper = GetFlag("hc");
   bool usable = c.cup && !paper;
   if (usable) {
-    int colours = Number(max_colors, "colors");
-    c.entry_rows = std::max(Number(lines, "lines"), 0);
-    c.entry_columns = std::max(Number(columns, "cols"), 0);
-    c.cuf = Motion1(parm_right_cursor);
-    c.cub = Motion1(parm_left_cursor);
-    c.cuu = Motion1(parm_up_cursor);
-    c.cud = Motion1(parm_down_cursor);
-    c.hpa = Motion1(column_address);
-    c.vpa = Motion1(row_address);
-    c.cuf1 = Text(cursor_right);
-    c.cub1 = Text(cursor_left);
-    c.cuu1 = Text(cursor_up);
-    c.cud1 = Text(cursor_down);
-    c.cr = Text(carriage_return);
-    c.home = Text(cursor_home);
-    c.am = Flag(auto_right_margin);
-    c.xenl = Flag(eat_newline_glitch);
-    c.ich1 = Text(insert_character);
-    c.ich = String1(parm_ich);
-    c.smir = Text(enter_insert_mode);
-    c.rmir = Text(exit_insert_mode);
-    c.smam = Text(enter_am_mode);
-    c.rmam = Text(exit_am_mode);
-    c.sgr0 = Text(exit_attribute_mode);
-    c.bold = Text(enter_bold_mode);
-    c.dim = Text(enter_dim_mode);
-    c.rev = Text(enter_reverse_mode);
-    c.smul = Text(enter_underline_mode);
-    c.blink = Text(enter_blink_mode);
+    int colours = tigetnum(const_cast<char*>("colors"));
+    c.entry_rows = std::max(tigetnum(const_cast<char*>("lines")), 0);
+    c.entry_columns = std::max(tigetnum(const_cast<char*>("cols")), 0);
+    c.cuf = Motion1("cuf");
+    c.cub = Motion1("cub");
+    c.cuu = Motion1("cuu");
+    c.cud = Motion1("cud");
+    c.hpa = Motion1("hpa");
+    c.vpa = Motion1("vpa");
+    c.cuf1 = GetString("cuf1");
+    c.cub1 = GetString("cub1");
+    c.cuu1 = GetString("cuu1");
+    c.cud1 = GetString("cud1");
+    c.cr = GetString("cr");
+    c.home = GetString("home");
+    c.am = GetFlag("am");
+    c.xenl = GetFlag("xenl");
+    c.ich1 = GetString("ich1");
+    c.ich = GetString1("ich");
+    c.smir = GetString("smir");
+    c.rmir = GetString("rmir");
+    c.smam = GetString("smam");
+    c.rmam = GetString("rmam");
+    c.sgr0 = GetString("sgr0");
+    c.bold = GetString("bold");
+    c.dim = GetString("dim");
+    c.rev = GetString("rev");
+    c.smul = GetString("smul");
+    c.blink = GetString("blink");
     bool setaf_standard = false, setab_standard = false;
-    c.setaf = Colour(set_a_foreground, setaf_standard);
-    c.setab = Colour(set_a_background, setab_standard);
+    c.setaf = GetColour("setaf", setaf_standard);
+    c.setab = GetColour("setab", setab_standard);
     c.colours = colours >= 8 && c.setaf && c.setab && !environment.no_colour ? colours : 0;
-    c.direct_colour = ExtendedFlag("RGB") || colours >= (1 << 24);
-    c.family.entry_bce = Flag(back_color_erase);
-    c.rep = ProbeRep(repeat_char);
-    if (StartsWith(Text(erase_chars), "\x1b[")) c.ech = Motion1(erase_chars);
-    c.el = Text(clr_eol);
-    c.ed = Text(clr_eos);
-    c.clear = Text(clear_screen);
-    c.smcup = Text(enter_ca_mode);
-    c.rmcup = Text(exit_ca_mode);
-    c.smkx = Text(keypad_xmit);
-    c.rmkx = Text(keypad_local);
-    c.bell = Text(EntryBell());
-    c.smacs = Text(enter_alt_charset_mode);
-    c.rmacs = Text(exit_alt_charset_mode);
-    c.enacs = Text(ena_acs);
-    c.acsc = Text(acs_chars);
-    c.cnorm = Text(cursor_normal);
+    c.direct_colour = GetFlag("RGB") || colours >= (1 << 24);
+    c.family.entry_bce = GetFlag("bce");
+    c.rep = ProbeRep();
+    if (std::string e = GetString("ech"); StartsWith(e, "\x1b[")) c.ech = Motion1("ech");
+    c.el = GetString("el");
+    c.ed = GetString("ed");
+    c.clear = GetString("clear");
+    c.smcup = GetString("smcup");
+    c.rmcup = GetString("rmcup");
+    c.smkx = GetString("smkx");
+    c.rmkx = GetString("rmkx");
+    c.bell = GetString("bel");
+    c.smacs = GetString("smacs");
+    c.rmacs = GetString("rmacs");
+    c.enacs = GetString("enacs");
+    c.acsc = GetString("acsc");
+    c.cnorm = GetString("cnorm");
     // A cursor is never hidden when nothing can show it again.
-    if (!c.cnorm.empty()) c.civis = Text(cursor_invisible);
+    if (!c.cnorm.empty()) c.civis = GetString("civis");
     // The entry's shape strings; not its Se, which sets a shape of the entry's choosing
     // (xterm's a steady block) where the terminal's own is wanted back.
-    if (TermString1 ss = String1(ExtendedString("Ss"))) {
+    if (TermString1 ss = GetString1("Ss")) {
       c.cursor_block = ss(2);
       c.cursor_underline = ss(4);
       c.cursor_default = ss(0);
     }
-    c.family.entry_mouse = Present(key_mouse);
-    c.family.TakeFunctionKeysFrom(Text(key_f13));
+    c.family.entry_mouse = Present(tigetstr(const_cast<char*>("kmous")));
+    c.family.TakeFunctionKeysFrom(GetString("kf13"));
     c.keypad_function_keys = KeypadFunctionKeys(c.family.function_keys);
     c.ecma48_sgr = ProbeEcma(c, setaf_standard && setab_standard);
   }
