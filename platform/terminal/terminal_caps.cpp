@@ -273,12 +273,16 @@ TermString1 ProbeRep() {
   return Csi1("b");
 }
 
-// The entry's kf<n>, 1 to 63, read in place: terminfo keeps kf1, kf10 and kf2 to kf9 in
-// its first block of strings and kf11 to kf63 in a later one, each block in order.
+// The entry's kf<n>, 1 to 63.
 const char* FunctionKeyString(int n) {
-  if (n == 1) return key_f1;
-  if (n == 10) return key_f10;
-  return n < 10 ? (&key_f2)[n - 2] : (&key_f11)[n - 11];
+  char name[8] = {'k', 'f'};
+  if (n >= 10) {
+    name[2] = static_cast<char>('0' + n / 10);
+    name[3] = static_cast<char>('0' + n % 10);
+  } else {
+    name[2] = static_cast<char>('0' + n);
+  }
+  return tigetstr(name);
 }
 
 bool KeypadFunctionKeys(TerminalFamily::FunctionKeys numbering) {
