@@ -258,7 +258,8 @@ SETUPTERM_FRAME = None
 
 def scenarios(ours):
     """(program, scenario, argv, script) in the order of one repetition."""
-    floor_c = [('floor', 'setupterm', [SETUPTERM_FRAME], 'expect-exit 5')] if SETUPTERM_FRAME else []
+    floor_c = [('floor', 'setupterm', [SETUPTERM_FRAME], 'expect-exit 5'),
+               ('floor', 'setupterm-ask', [SETUPTERM_FRAME, '--ask'], 'expect-exit 5')] if SETUPTERM_FRAME else []
     return floor_c + [
         ('ours', 'session', [ours], OURS_SCRIPT),
         ('dialog', 'menu', menu_args('dialog'), MENU_SCRIPT),
@@ -366,6 +367,10 @@ def tables(runs, n):
     if floor_c:
         lines.append(f'A C program that calls setupterm and writes one frame '
                      f'(bench/setupterm_frame.c), same pty, interleaved: {fmt(floor_c, 2)} ms.')
+    floor_ask = collect(runs, 'floor', 'setupterm-ask', 'start', 'ms')
+    if floor_ask:
+        lines.append(f'The same C program asking who the terminal is first and drawing once the '
+                     f'answer is in (`--ask`), as ours does: {fmt(floor_ask, 2)} ms.')
         lines.append('')
     lines.append('| idle | ours CPU % | ours ticks | ours wake-ups | ours bytes '
                  '| dialog CPU % | dialog wake-ups | whiptail CPU % | whiptail wake-ups |')
@@ -437,6 +442,10 @@ def targets(runs):
     line(None if t is None or c is None else t <= 1.2 * c,
          f'start-up to first frame at most 1.2 x the C program that calls setupterm and writes '
          f'one frame: ours {t} ms, C {c} ms' + (f' ({t / c:.2f} x)' if t and c else ''))
+    a = med(collect(runs, 'floor', 'setupterm-ask', 'start', 'ms'))
+    line(None if t is None or a is None else t <= 1.2 * a,
+         f'start-up to first frame at most 1.2 x that C program asking first and waiting for the '
+         f'answer, as ours does: ours {t} ms, C {a} ms' + (f' ({t / a:.2f} x)' if t and a else ''))
     o, d = med(peak_rss(runs, 'ours')), med(peak_rss(runs, 'dialog'))
     line(None if o is None or d is None else o <= 0.8 * d,
          f"peak resident memory at most 0.8 x dialog's: ours {o} kB, dialog {d} kB"
