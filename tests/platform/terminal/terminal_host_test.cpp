@@ -45,8 +45,10 @@ class TerminalHostTest : public ::testing::Test {
 
   // A host on a terminal, opened, with what the opening wrote forgotten.
   static std::unique_ptr<TerminalHost> OpenOn(FakeTerminal& terminal,
-                                              const char* term = "xterm-256color") {
+                                              const char* term = "xterm-256color",
+                                              const TerminalEnvironment& environment = {}) {
     TerminalHost::Options options = OptionsOn(terminal, term);
+    options.environment = environment;
     options.utf8 = true;
     std::string error;
     int status = -1;
@@ -1097,15 +1099,8 @@ TEST_F(TerminalHostTest, TheFirstFrameWaitsForTheAnswerBrieflyAndKeepsTheKeys) {
       SCOPED_TRACE(std::string(setup.term) + (setup.environment.late_answerer ? " VTE_VERSION" : "") +
                    (setup.environment.tmux ? " TMUX" : "") + ", answer after " + std::to_string(answer_after));
       FakeTerminal terminal;
-      TerminalHost::Options options = OptionsOn(terminal, setup.term);
-      options.environment = setup.environment;
-      options.utf8 = true;
-      std::string error;
-      int status = -1;
-      auto host = TerminalHost::Open(options, error, status);
-      ASSERT_TRUE(host) << error;
-      terminal.writes.clear();
-      terminal.poll_timeouts.clear();
+      auto host = OpenOn(terminal, setup.term, setup.environment);
+      ASSERT_TRUE(host);
       const uint64_t opened = terminal.now;
       terminal.InputAt(opened, "a");
       terminal.InputAt(opened + answer_after, *setup.answer);
@@ -1174,14 +1169,8 @@ TEST_F(TerminalHostTest, TheFirstFrameMadeDuringTheWaitIsTheOneTheAnswerGives) {
                    Spell(c.answer ? *c.answer : "") + " after " + std::to_string(c.after) +
                    (c.resized ? ", resized" : "") + (key_first ? ", a key first" : ""));
       FakeTerminal terminal;
-      TerminalHost::Options options = OptionsOn(terminal, c.term);
-      options.environment = c.environment;
-      options.utf8 = true;
-      std::string error;
-      int status = -1;
-      auto host = TerminalHost::Open(options, error, status);
-      ASSERT_TRUE(host) << error;
-      terminal.writes.clear();
+      auto host = OpenOn(terminal, c.term, c.environment);
+      ASSERT_TRUE(host);
       const uint64_t opened = terminal.now;
       if (key_first) terminal.InputAt(opened, "a");
       if (c.resized) terminal.ResizeAt(opened + 1, 100, 30);
