@@ -5,7 +5,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -301,7 +300,7 @@ int PosixFileSystem::StartReplacing(OpenFile& file, bool named) {
     file.temporary = temporary;
   }
   // Held until the file is in place or gone: a later save sees that this one is alive.
-  (void)flock(fd, LOCK_EX | LOCK_NB);
+  (void)calls_.Flock(fd);
   file.fd = fd;
   file.way = Way::kReplace;
   if (!file.target_existed) return 0;
@@ -607,7 +606,7 @@ void PosixFileSystem::RemoveStaleTemporaries(const std::string& target) {
     if (fd < 0) continue;
     struct stat opened;
     if (fstat(fd, &opened) == 0 && opened.st_dev == named.st_dev && opened.st_ino == named.st_ino &&
-        flock(fd, LOCK_EX | LOCK_NB) == 0)
+        calls_.Flock(fd) == 0)
       calls_.Unlink(path.c_str());
     close(fd);
   }
