@@ -639,13 +639,17 @@ FileSystem::LockState PosixFileSystem::Lock(const std::string& name) {
   struct stat st;
   if (resolved && lstat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
     constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-    int fd = open(target.c_str(), O_RDONLY | kFlags);
-    if (fd < 0) fd = open(target.c_str(), O_WRONLY | kFlags);
-    if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
-      close(fd);
-      fd = -1;
+    // Where the directory has already refused flock, the file, on the same file system,
+    // would too: it is opened once, for the record lock below.
+    if (!flock_refused) {
+      int fd = open(target.c_str(), O_RDONLY | kFlags);
+      if (fd < 0) fd = open(target.c_str(), O_WRONLY | kFlags);
+      if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+        close(fd);
+        fd = -1;
+      }
+      take(fd);
     }
-    take(fd);
     // Where flock is refused, a record lock on the file: a write lock where the file may be
     // written, else a read lock, which keeps out every copy that could save.
     if (flock_refused && !elsewhere) {
