@@ -38,7 +38,6 @@ void KeepShorter(std::string& best, bool& have, std::size_t size, Make make) {
 OutputWriter::OutputWriter(const TerminalCaps& caps) : caps_(caps), codes_(SgrCodes::For(caps)) {
   for (std::size_t a = 0; a < 256; ++a) {
     const SgrState s = AttributeToSgr(static_cast<uint8_t>(a), caps_.colours);
-    rendition_[a] = s;
     CellLook& seen = looks_by_attr_[2 * a];
     seen.fg = static_cast<int8_t>(s.fg);
     seen.bg = static_cast<int8_t>(s.bg);
@@ -115,7 +114,7 @@ SgrState OutputWriter::TargetFor(const TerminalPen& pen, std::size_t at) const {
   }
   // Colours are always explicit: a blank drawn while the pen still has the terminal's
   // default foreground (at the start of a frame) takes its own, which a block cursor shows.
-  if (s.fg < 0) s.fg = rendition_[cells_[at].attr].fg;
+  if (s.fg < 0) s.fg = looks_by_attr_[2u * cells_[at].attr].fg;
   return s;
 }
 

@@ -175,7 +175,6 @@ class OutputWriter {
   Repeats repeats_ = Repeats::kNone;
   bool line_drawing_ = false;  // frames and shading in the line-drawing set in UTF-8
   bool text_kept_ = false;     // text the set leaves alone is sent without leaving it
-  std::array<SgrState, 256> rendition_;
   // The look of each attribute, for a glyph that is seen and for a blank (at 2 * attr + 1),
   // without the glyph.
   std::array<CellLook, 512> looks_by_attr_;
