@@ -153,8 +153,10 @@ OutputWriter::Stride OutputWriter::Horizontal(int from, int to) const {
   return best;
 }
 
-std::string OutputWriter::Made(const Stride& way) const {
+std::string OutputWriter::Made(const Stride& way, const std::string& vertical) const {
+  // A carriage return goes first, as "CR LF" reads.
   std::string out = way.by_return ? caps_.cr : std::string();
+  out += vertical;
   if (way.motion != nullptr) out += (*way.motion)(way.argument);
   if (way.step != nullptr) out += Repeat(*way.step, way.steps);
   return out;
@@ -217,10 +219,7 @@ std::string OutputWriter::MoveBytes(const TerminalPen& pen, int row, int column,
     *size = vertical.size() + way.size;
     return {};
   }
-  const std::string horizontal = Made(way);
-  // A carriage return goes first, as "CR LF" reads.
-  return horizontal.rfind(caps_.cr, 0) == 0 ? caps_.cr + vertical + horizontal.substr(caps_.cr.size())
-                                            : vertical + horizontal;
+  return Made(way, vertical);
 }
 
 // Whether the pen needs no move to get there.

@@ -132,7 +132,8 @@ class OutputWriter {
     std::size_t size = 0;
   };
   Stride Horizontal(int from, int to) const;
-  std::string Made(const Stride& way) const;
+  // The bytes of a way along the row with the `vertical` move made with it.
+  std::string Made(const Stride& way, const std::string& vertical) const;
   std::string Vertical(int from, int to) const;
   void MoveTo(TerminalPen& pen, std::string& out, int row, int column, bool for_glyph) const;
   // The rendition for the frame's cell `at` (row * columns + column).
