@@ -443,7 +443,6 @@ void OutputWriter::DrawRow(int row) {
       } else {
         // The rest of the row (and of the screen) looks like the run now.
         out_ += erase == Erase::kLine ? caps_.el : caps_.ed;
-        end = columns;
         const std::size_t last_cell = erase == Erase::kLine
                                           ? static_cast<std::size_t>((row + 1) * columns)
                                           : state_.cells.size();
