@@ -119,7 +119,6 @@ void ExpectShows(const VtermScreen& vt, const Screen& s, const TerminalCaps& cap
   }
 }
 
-// On xterm, once it has answered as xterm: repeats of any character.
 // On a monochrome terminal a reversed blank shows its bold (the brightened foreground is
 // its colour): a repaint after the terminal was lost (a resize, a stop) draws the title row
 // of the main screen bold and reversed from its first cell, as the first frame did,
@@ -184,6 +183,7 @@ TEST(OutputWriter, TheBottomRightCellIsWrittenWithoutAScrollWhereTheWrapDoesNotW
   }
 }
 
+// On xterm, once it has answered as xterm: repeats of any character.
 TEST(OutputWriter, FirstFrameOfTheShadedBackgroundRepeatsEachRow) {
   Screen s(80, 25, Cell{177, 0x0F});
   OutputWriter w(TerminalCaps::Xterm256());
