@@ -18,6 +18,8 @@ constexpr std::size_t kRepeatsKept = 15;
 // keeps coming waits for the next look, so a stream that does not stop cannot hold up
 // the program.
 constexpr int kLookEvents = 4096;
+// The report's bit of each button, in the order of the counters.
+constexpr uint8_t kBit[3] = {kLeftButton, kRightButton, kMiddleButton};
 }  // namespace
 
 Platform& Sys() { return *g_platform; }
@@ -163,7 +165,6 @@ void Platform::Apply(const InputEvent& event) {
   const MouseReport& m = event.mouse;
   mouse_x_ = std::clamp(m.column, 1, Columns()) * 8 - 8;
   mouse_y_ = std::clamp(m.row, 1, rows_) * 8 - 8;
-  static constexpr uint8_t kBit[3] = {kLeftButton, kRightButton, kMiddleButton};
   for (int b = 0; b < 3; ++b) {
     const bool was = (mouse_buttons_ & kBit[b]) != 0;
     const bool now = (m.buttons & kBit[b]) != 0;
@@ -185,7 +186,6 @@ void Platform::Apply(const InputEvent& event) {
 
 void Platform::LetGoOfALostPress() {
   if (!ButtonHeld() || !key_while_held_ || host_.NowMs() < LostPressDeadline()) return;
-  static constexpr uint8_t kBit[3] = {kLeftButton, kRightButton, kMiddleButton};
   for (int b = 0; b < 3; ++b) {
     if ((mouse_buttons_ & kBit[b]) == 0) continue;
     ButtonCounter& c = counters_[static_cast<std::size_t>(b)];
