@@ -29,6 +29,7 @@
 #include "app/setup_program.h"
 #include "app/startup.h"
 #include "fuzz_check.h"
+#include "setting_field.h"
 #include "platform/scripted/memory_file_system.h"
 #include "platform/machine/platform.h"
 #include "platform/scripted/scripted_host.h"
@@ -128,11 +129,8 @@ void CheckChangedSettings(const Bytes& before, const Bytes& after) {
   std::copy(after.begin(), after.end(), saved.begin());
   const std::vector<std::string> lines = CheckConfigBytes(saved, false, true);
   for (const Setting& setting : AllSettings()) {
-    std::size_t end = setting.offset + 1;
-    if (setting.kind == SettingKind::kWord) end = setting.offset + 2;
-    if (setting.kind == SettingKind::kTime || setting.kind == SettingKind::kPath)
-      end = setting.offset + setting.capacity + 1;
-    const auto from = static_cast<std::ptrdiff_t>(setting.offset), to = static_cast<std::ptrdiff_t>(end);
+    const auto [first, end] = FieldBytes(setting);
+    const auto from = static_cast<std::ptrdiff_t>(first), to = static_cast<std::ptrdiff_t>(end);
     if (std::equal(before.begin() + from, before.begin() + to, after.begin() + from)) continue;
     if (setting.kind == SettingKind::kTime && after[setting.offset] == 1 && after[setting.offset + 1] == ':')
       continue;  // emptied

@@ -16,13 +16,13 @@
 #include <cstdio>
 #include <sstream>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "app/commands/command_line.h"
 #include "app/commands/setting_table.h"
 #include "app/commands/settings_commands.h"
 #include "fuzz_check.h"
+#include "setting_field.h"
 #include "platform/machine/platform.h"
 #include "platform/scripted/memory_file_system.h"
 #include "platform/scripted/scripted_host.h"
@@ -70,19 +70,6 @@ std::string ValueFor(const Setting& setting, const std::string& bytes) {
       const uint32_t span = static_cast<uint32_t>(setting.maximum - setting.minimum) + 1;
       return std::to_string(setting.minimum + static_cast<int32_t>((byte(0) << 8 | byte(1)) % span));
     }
-  }
-}
-
-// Where the setting lies in the record: [first, end).
-std::pair<std::size_t, std::size_t> FieldBytes(const Setting& setting) {
-  switch (setting.kind) {
-    case SettingKind::kFlag:
-    case SettingKind::kByte:
-      return {setting.offset, setting.offset + 1};
-    case SettingKind::kWord:
-      return {setting.offset, setting.offset + 2};
-    default:
-      return {setting.offset, setting.offset + setting.capacity + 1};
   }
 }
 
