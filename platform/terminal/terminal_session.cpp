@@ -282,8 +282,12 @@ void TerminalSession::Restore() {
 }
 
 void TerminalSession::SendRestore() {
+  // A terminal that takes no output until `until`: as at an end signal, what it has not
+  // taken is given up and the restore string goes whole, into output started again if flow
+  // control stopped it.
   std::string_view rest = restore_;
   const uint64_t until = system_.NowMs() + kRestoreWaitMs;
+  bool discarded = false, restarted = false;
   while (!rest.empty()) {
     const long n = system_.WriteNow(out_fd_, rest.data(), rest.size());
     if (n > 0) {
@@ -292,23 +296,16 @@ void TerminalSession::SendRestore() {
     }
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return;  // the terminal has gone
-    const uint64_t now = system_.NowMs();
-    if (now >= until) break;
-    pollfd out{out_fd_, POLLOUT, 0};
-    system_.Poll(&out, 1, static_cast<int>(until - now));
-  }
-  if (rest.empty()) return;
-  // The terminal takes no output: as at an end signal, what it has not taken is given up
-  // and the restore string goes whole, into output started again if flow control stopped it.
-  system_.DiscardOutput(out_fd_);
-  std::string_view again = restore_;
-  bool restarted = false;
-  while (!again.empty()) {
-    const long n = system_.WriteNow(out_fd_, again.data(), again.size());
-    if (n > 0) {
-      again.remove_prefix(static_cast<std::size_t>(n));
-    } else if (n < 0 && errno == EINTR) {
-      continue;
+    if (!discarded) {
+      const uint64_t now = system_.NowMs();
+      if (now < until) {
+        pollfd out{out_fd_, POLLOUT, 0};
+        system_.Poll(&out, 1, static_cast<int>(until - now));
+        continue;
+      }
+      discarded = true;
+      system_.DiscardOutput(out_fd_);
+      rest = restore_;
     } else if (!restarted) {
       restarted = true;
       system_.RestartOutput(out_fd_);
