@@ -183,7 +183,7 @@ void Set(const CommandLine& line, const CommandContext& context, CommandOutput& 
     return;
   }
   if (SaveFailure failed = SaveConfig(record)) RunTimeError(failed.error, failed.operation);
-  for (const std::string& note : notes) output.err += context.program + ": set: " + note + "\n";
+  for (const std::string& note : notes) output.err += prefix + note + "\n";
 }
 
 void Check(const CommandContext& context, CommandOutput& output) {
