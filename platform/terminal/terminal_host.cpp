@@ -127,6 +127,22 @@ std::vector<TerminalMode> TerminalHost::MouseModes() {
   };
 }
 
+// The modes on after an answer turned the mouse on or off: those set at the start stay, to be
+// undone at the end as they were set (the keypad's among them, whatever the answer says of
+// the family now), but for the mouse's; and the modes are no longer restored where the
+// answer shows a terminal that does not save them.
+std::vector<TerminalMode> TerminalHost::ModesAfterMouseChange(std::vector<TerminalMode> modes) const {
+  const std::vector<TerminalMode> mouse = MouseModes();
+  std::erase_if(modes, [&](const TerminalMode& mode) {
+    const bool of_the_mouse = std::any_of(mouse.begin(), mouse.end(),
+                                          [&](const TerminalMode& m) { return m.set == mode.set; });
+    const bool saving = mode.set.starts_with("\x1b[?") && mode.set.ends_with('s');
+    return of_the_mouse || (saving && !caps_.family.ReportsModes());
+  });
+  if (caps_.mouse) modes.insert(modes.end(), mouse.begin(), mouse.end());
+  return modes;
+}
+
 std::vector<TerminalMode> TerminalHost::ModesFor(const TerminalCaps& caps) {
   std::vector<TerminalMode> modes;
   // Who the terminal is, asked of the terminal itself before anything else, so that its
@@ -423,7 +439,7 @@ void TerminalHost::OnReply(const TerminalReply& reply) {
     if (!caps_.mouse) std::reverse(mouse.begin(), mouse.end());
     std::string now;
     for (const TerminalMode& mode : mouse) now += caps_.mouse ? mode.set : mode.reset;
-    session_.Change(ModesFor(caps_), now);
+    session_.Change(ModesAfterMouseChange(session_.Modes()), now);
     decoder_.SetMouseReports(caps_.mouse);
     mouse_ = caps_.mouse;
   }

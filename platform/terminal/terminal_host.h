@@ -79,6 +79,7 @@ class TerminalHost final : public Host {
   static uint64_t AnswerWaitMs(int baud, std::size_t question_bytes, bool late = false);
   // The mouse reporting modes, in the order they are set.
   static std::vector<TerminalMode> MouseModes();
+  std::vector<TerminalMode> ModesAfterMouseChange(std::vector<TerminalMode> modes) const;
 
  private:
   TerminalHost(const Options& options, TerminalCaps caps, TerminalEntry entry);

@@ -46,6 +46,8 @@ class TerminalSession {
   // Replaces the modes that are on with `modes` (what Restore and Resume send from now on)
   // and sends `now`, the bytes that make the difference.
   void Change(std::vector<TerminalMode> modes, std::string_view now);
+  // The modes that are on, in the order they were set.
+  const std::vector<TerminalMode>& Modes() const { return modes_; }
   // Sets raw input and the modes again (after the program was stopped and continued).
   void Resume();
   // Whether Ctrl-C, Ctrl-\ and Ctrl-Z are signals (on from Begin) or keys like any other,

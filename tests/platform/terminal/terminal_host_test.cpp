@@ -1249,6 +1249,8 @@ TEST_F(TerminalHostTest, TheEndGivesBackTheModesAndTheCursorShapeAsFound) {
       {"xterm-256color", {}, "\x1b[>83;40900;0c\x1b[?1;2c", true, false, "\x1b[0 q"},
       {"xterm-256color", {true, false}, "", false, false, "\x1b[0 q"},  // tmux
       {"rxvt-unicode-256color", {}, "", false, false, "\x1b[2 q"},    // 0 would blink
+      // GNU screen's answer under rxvt's TERM, where the keypad was switched at the start.
+      {"rxvt-unicode-256color", {}, "\x1b[>83;40900;0c\x1b[?1;2c", false, false, "\x1b[2 q"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.term) + (c.environment.tmux ? " TMUX " : " ") + Escaped(c.answer));
@@ -1279,6 +1281,12 @@ TEST_F(TerminalHostTest, TheEndGivesBackTheModesAndTheCursorShapeAsFound) {
     } catch (const FakeExit&) {
     }
     const std::string end = terminal.Output();
+    // Whatever the answer said, what the start switched is switched back.
+    for (const auto& [set, reset] : {std::pair{"\x1b=", "\x1b>"}, std::pair{"\x1b[?1036h", "\x1b[?1036l"}}) {
+      if (start.find(set) != std::string::npos) {
+        EXPECT_NE(end.find(reset), std::string::npos) << Escaped(reset) << " at the end: " << Escaped(end);
+      }
+    }
     const std::string restore = "\x1b[?1;1036;1000;1002;1006r";
     // GNU screen's answer makes its own rules the ones that hold: nothing to restore there.
     const bool restores = c.saves && c.answer.find("83;") == std::string::npos;
